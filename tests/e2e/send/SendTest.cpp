@@ -1,0 +1,224 @@
+// "Send" from end to end: what the FTP server receives, byte for byte, and
+// what stays behind when something fails.
+
+#include "PublishingSetup.h"
+#include "WholeFile.h"
+
+#include <layra/host/Alerts.h>
+#include <platform/Identity.h>
+
+#include <graphics/JpegCodec.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+namespace folivox::test {
+namespace {
+
+constexpr ActionID kSend{0x122511};
+constexpr ActionID kSendUnlessMenuSent{0x122505};
+
+std::string MacText() {
+  const auto node = platform::SequentialUuidNode();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X\n", node[0], node[1], node[2],
+                node[3], node[4], node[5]);
+  return text;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& paths,
+                                  const std::string& pattern) {
+  std::vector<std::string> found;
+  for (const std::string& path : paths) {
+    if (std::regex_match(path, std::regex(pattern)))
+      found.push_back(path);
+  }
+  return found;
+}
+
+const std::vector<layra::AlertRecord>& Alerts() {
+  return layra::Alerts::Instance().Log();
+}
+
+class Send : public testing::Test {
+protected:
+  explicit Send(FtpTestServerOptions options = {}) : fSetup(std::move(options)) {}
+  PublishingSetup fSetup;
+};
+
+TEST_F(Send, TwoPagesThreeVariantsArriveInOrderWithOneLogin) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_005-006.lyd", 2);
+  testing::internal::CaptureStdout();
+  fSetup.Send();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find(fSetup.ftp().password()), std::string::npos) << out;
+  EXPECT_NE(out.find("ftp = 'ftp://folivox:***@127.0.0.1:"), std::string::npos) << out;
+
+  const std::vector<std::string> stored = fSetup.ftp().storedPaths();
+  ASSERT_EQ(stored.size(), 8u);
+  const std::string page5 = "/pages/08_12_05/5/08_12_05\\.\\.005_-?\\d+";
+  const std::string page6 = "/pages/08_12_05/6/08_12_05\\.\\.006_-?\\d+";
+  const std::vector<std::string> order = {page5 + "-lowquality\\.jpg",
+                                          page5 + "-medquality\\.jpg",
+                                          page5 + "-highquality\\.jpg",
+                                          page6 + "-lowquality\\.jpg",
+                                          page6 + "-medquality\\.jpg",
+                                          page6 + "-highquality\\.jpg",
+                                          page5 + "\\.xml",
+                                          page6 + "\\.xml"};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_TRUE(std::regex_match(stored[i], std::regex(order[i]))) << stored[i];
+  EXPECT_EQ(fSetup.ftp().loginCount(), 1);
+  EXPECT_TRUE(fSetup.LeftInWorkingFolder().empty());
+  EXPECT_TRUE(Alerts().empty());
+
+  // The manifest names each preview with the size the JPEG really has.
+  const std::string manifest = *fSetup.ftp().ReadFile(stored[6].substr(1));
+  std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<root>\r<macaddress>" +
+                         MacText() +
+                         "</macaddress>\r<username>test user</username>\r<ready></ready>\r";
+  const char* scales[] = {"0.5", "1", "2"};
+  for (int j = 0; j < 3; ++j) {
+    const std::string jpeg = *fSetup.ftp().ReadFile(stored[static_cast<std::size_t>(j)].substr(1));
+    const auto size = layra::graphics::ReadJpegSize(
+        reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    ASSERT_TRUE(size);
+    const std::string name = stored[static_cast<std::size_t>(j)].substr(stored[0].rfind('/') + 1);
+    expected += std::string("\t<preview xscale=\"") + scales[j] + "\" yscale=\"" + scales[j] +
+                "\" width=\"" + std::to_string(size->width) + "\" height=\"" +
+                std::to_string(size->height) + "\">" + name + "</preview>\r";
+  }
+  expected += "</root>";
+  EXPECT_EQ(manifest, expected);
+  EXPECT_NE(manifest.find("width=\"306\" height=\"396\""), std::string::npos);
+}
+
+TEST_F(Send, PageRangesNameFoldersAndFiles) {
+  ASSERT_TRUE(fSetup.Start({"  <PREVQUALITY XSCALE=\"0.25\" YSCALE=\"0.25\" DPI=\"72\" "
+                            "JPEGQUALITY=\"1\" STRING=\"-thumb\"/>\n"}));
+  fSetup.OpenDocument("08_12_05_005-008.lyd", 4);
+  fSetup.Send();
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  fSetup.Send();
+  fSetup.OpenDocument("08_12_05_1234.lyd", 1);
+  fSetup.Send();
+  const auto stored = fSetup.ftp().storedPaths();
+  ASSERT_EQ(stored.size(), 4u * 2 + 2 + 2);
+  for (int page : {5, 6, 7, 8})
+    EXPECT_EQ(Matching(stored, "/pages/08_12_05/" + std::to_string(page) + "/08_12_05\\.\\.00" +
+                                   std::to_string(page) + "_-?\\d+(-thumb\\.jpg|\\.xml)")
+                  .size(),
+              2u)
+        << page;
+  EXPECT_EQ(Matching(stored, "/pages/08_12_05/12/08_12_05\\.\\.012_.*").size(), 2u);
+  EXPECT_EQ(Matching(stored, "/pages/08_12_05/1234/08_12_05\\.\\.1234_.*").size(), 2u);
+  EXPECT_EQ(fSetup.ftp().loginCount(), 3);
+}
+
+TEST_F(Send, MenuSendThenHiddenActionSendsOnceAndAgainAfterwards) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  fSetup.host().PerformAction(kSend);
+  fSetup.host().PerformAction(kSendUnlessMenuSent);
+  EXPECT_EQ(fSetup.ftp().storedPaths().size(), 4u);
+  fSetup.host().PerformAction(kSendUnlessMenuSent);
+  EXPECT_EQ(fSetup.ftp().storedPaths().size(), 8u);
+}
+
+TEST_F(Send, GrabUrlWithoutLoginExportsNothing) {
+  for (ConfigurationText configuration :
+       {ConfigurationText{"", "ftp://127.0.0.1:1/pages", true}, ConfigurationText{"", "", false}}) {
+    PublishingSetup setup;
+    ASSERT_TRUE(setup.Start(configuration));
+    setup.OpenDocument("08_12_05_012.lyd", 1);
+    setup.Send();
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].message.find("properly formatted GRABURL"), std::string::npos);
+    EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+    EXPECT_TRUE(setup.ftp().storedPaths().empty());
+  }
+}
+
+TEST_F(Send, PagesBeyondTheDocumentAreNotPublished) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_005-008.lyd", 2);
+  fSetup.Send();
+  ASSERT_EQ(Alerts().size(), 2u);
+  EXPECT_NE(Alerts()[0].message.find("Could not export page preview"), std::string::npos);
+  EXPECT_TRUE(fSetup.ftp().storedPaths().empty());
+}
+
+class SendWithThirdUploadFailing : public Send {
+protected:
+  SendWithThirdUploadFailing() : Send(FtpTestServerOptions{.failStor = 3, .failCode = 552}) {}
+};
+
+TEST_F(SendWithThirdUploadFailing, KeepsWhatWasNotSentAndTheNextSendStartsAfresh) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_005-006.lyd", 2);
+  fSetup.Send();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alerts()[0].message.rfind("Folivox 1.0.2(10308):\nCould not initialize CURL. Please "
+                                      "check your preferences XML file. Error: ",
+                                      0),
+            0u);
+  EXPECT_EQ(Alerts()[0].buttons, std::vector<std::string>{"OK"});
+  const auto left = fSetup.LeftInWorkingFolder();
+  EXPECT_EQ(left.size(), 6u);
+  EXPECT_EQ(Matching(left, ".*\\.xml").size(), 2u);
+  EXPECT_EQ(Matching(left, ".*005_.*-highquality\\.jpg").size(), 1u);
+
+  fSetup.Send();
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(fSetup.ftp().loginCount(), 2);
+  // Stored: two files of the first send, the failed one counted by the server, then eight.
+  EXPECT_EQ(fSetup.ftp().storedPaths().size(), 3u + 8u);
+}
+
+class SendRefused : public Send {
+protected:
+  SendRefused() : Send(FtpTestServerOptions{.refuseLogin = true}) {}
+};
+
+TEST_F(SendRefused, ReportsTheRefusalAndDeletesNothing) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  fSetup.Send();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].message.find("Error: Login denied"), std::string::npos)
+      << Alerts()[0].message;
+  EXPECT_EQ(fSetup.LeftInWorkingFolder().size(), 4u);
+}
+
+TEST_F(Send, ServerThatIsDownIsReported) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  fSetup.ftp().Stop();
+  fSetup.Send();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].message.find("Error: Couldn't connect to server"), std::string::npos)
+      << Alerts()[0].message;
+}
+
+class SendStalled : public Send {
+protected:
+  SendStalled() : Send(FtpTestServerOptions{.stall = true}) {}
+};
+
+TEST_F(SendStalled, IsBoundedByTheTimeOuts) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  const auto start = std::chrono::steady_clock::now();
+  fSetup.Send();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].message.find("Timeout"), std::string::npos) << Alerts()[0].message;
+  EXPECT_LE(seconds.count(), 31);
+}
+
+} // namespace
+} // namespace folivox::test

@@ -1,0 +1,98 @@
+// The configuration address as the preferences panel shows and stores it.
+
+#include "InProcessController.h"
+#include "TempHome.h"
+#include "prefs/PreferenceHooks.h"
+#include "publish/ConfigurationAddress.h"
+#include "publish/UrlPassword.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Password(const char* url) {
+  return GetUrlPassword(PMString(url)).GetUTF8String();
+}
+
+TEST(UrlPasswordTest, FindsThePasswordAfterTheScheme) {
+  EXPECT_EQ(Password("ftp://folivox:s3cret@127.0.0.1:2121/pages"), "s3cret");
+  EXPECT_EQ(Password("http://user:pa:ss@host/FolivoPref.xml"), "pa:ss");
+  EXPECT_EQ(Password("user:word@host"), "word");
+  // The port's colon stands before no '@'.
+  EXPECT_EQ(Password("http://host:8080/FolivoPref.xml"), "");
+  EXPECT_EQ(Password("http://user@host:8080/FolivoPref.xml"), "");
+  EXPECT_EQ(Password(""), "");
+
+  const PMString url("http://user:pw@host/a");
+  EXPECT_EQ(SetUrlPassword(url, PMString("new")).GetUTF8String(), "http://user:new@host/a");
+  EXPECT_EQ(EncodeUrlPassword(url).GetUTF8String(), "http://user:cHc=@host/a");
+  EXPECT_EQ(EncodeUrlPassword(PMString("http://host/a")).GetUTF8String(), "http://host/a");
+}
+
+class AddressHooks : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(fController.Controller());
+    ASSERT_EQ(gPreferenceApplyHook, &AddressApplyHook);
+    ASSERT_EQ(gPreferenceDisplayHook, &AddressDisplayHook);
+    gConfigurationAddressChanged = false;
+  }
+
+  // What the panel stores when the user confirms `edited`; "(nothing)" for the old value.
+  std::string Applied(const char* edited) {
+    PMString output;
+    switch (gPreferenceApplyHook(PMString("FolivoHTTP:"), fStored, PMString(edited), &output)) {
+    case kPreferenceHookKeepValue:
+      return edited;
+    case kPreferenceHookUseOutput:
+      return output.GetUTF8String();
+    default:
+      return "(nothing)";
+    }
+  }
+
+  folivox::test::TempHome fHome;
+  folivox::test::InProcessController fController{fHome.configDir()};
+  const PMString fStored{"http://folivox:s3cret@127.0.0.1/FolivoPref.xml"};
+};
+
+TEST_F(AddressHooks, ShownMaskedAndStoredInClear) {
+  PMString shown;
+  ASSERT_EQ(gPreferenceDisplayHook(PMString("FolivoHTTP:"), fStored, &shown),
+            kPreferenceHookUseOutput);
+  EXPECT_EQ(shown.GetUTF8String(), "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml");
+  EXPECT_EQ(gPreferenceDisplayHook(PMString("Other:"), fStored, &shown), kPreferenceHookKeepValue);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Applied(shown.GrabCString()), fStored.GetUTF8String());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Password = [http://folivox:***@127.0.0.1/FolivoPref.xml], "
+            "[http://folivox:***@127.0.0.1/FolivoPref.xml]\n");
+  EXPECT_FALSE(gConfigurationAddressChanged);
+}
+
+TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Applied("http://folivox:czNjcmV0@example.org/FolivoPref.xml"),
+            "http://folivox:s3cret@example.org/FolivoPref.xml");
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(gConfigurationAddressChanged);
+
+  gConfigurationAddressChanged = false;
+  EXPECT_EQ(Applied("http://folivox:typed-anew@127.0.0.1/FolivoPref.xml"),
+            "http://folivox:typed-anew@127.0.0.1/FolivoPref.xml");
+  EXPECT_FALSE(gConfigurationAddressChanged);
+
+  EXPECT_EQ(Applied(fStored.GrabCString()), "(nothing)");
+  EXPECT_TRUE(gConfigurationAddressChanged);
+
+  PMString output;
+  EXPECT_EQ(AddressApplyHook(PMString("Other:"), fStored, PMString("x"), &output),
+            kPreferenceHookKeepValue);
+  EXPECT_EQ(AddressApplyHook(PMString("FolivoHTTP:"), PMString(), PMString("x"), &output),
+            kPreferenceHookKeepValue);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// File names, remote locations, the login and the manifest text of a send.
+
+#include "publish/Manifest.h"
+#include "publish/PublishNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const IssueDate kDate{"08", "12", "05", ""};
+
+TEST(PublishNames, FileNamesAndLocationsCarryTheEmptyEdition) {
+  EXPECT_EQ(PublishFileName(kDate, 7, 1228435200, "-lowquality.jpg"),
+            "08_12_05..007_1228435200-lowquality.jpg");
+  EXPECT_EQ(PublishFileName(kDate, 1234, -5, ".xml"), "08_12_05..1234_-5.xml");
+  EXPECT_EQ(RemoteLocation("ftp://u:p@host/pages", kDate, 7, "a.jpg"),
+            "ftp://u:p@host/pages/08_12_05//7/a.jpg");
+}
+
+TEST(PublishNames, LoginIsEverythingBeforeTheFirstAtAndThePasswordIsMasked) {
+  EXPECT_EQ(LoginOf("ftp://user:pa@ss@host/x"), "user:pa");
+  EXPECT_EQ(LoginOf("user:pass@host"), "user:pass");
+  EXPECT_EQ(LoginOf("ftp://host/x"), "");
+  EXPECT_EQ(MaskedUrl("ftp://user:secret@host:21/x"), "ftp://user:***@host:21/x");
+  EXPECT_EQ(MaskedUrl("ftp://host:21/x"), "ftp://host:21/x");
+}
+
+TEST(Manifest, InsertedTextsAreEscapedUtf8AndScalesPlainDecimals) {
+  std::vector<PreviewQuality> variants(2);
+  variants[0].xScale = 0.5f;
+  variants[0].yScale = 1.1f;
+  variants[1].xScale = 2.0f;
+  variants[1].yScale = 2.0f;
+  const std::string text = BuildManifest("AA:BB:CC:DD:EE:FF\n", "test user", false, variants,
+                                         {{"a&b<c>\"ż\".jpg", 306, 396}, {"b.jpg", 1224, 1584}});
+  EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r<root>\r"
+                  "<macaddress>AA:BB:CC:DD:EE:FF\n</macaddress>\r"
+                  "<username>test user</username>\r<ready>false</ready>\r"
+                  "\t<preview xscale=\"0.5\" yscale=\"1.1\" width=\"306\" height=\"396\">"
+                  "a&amp;b&lt;c&gt;&quot;ż&quot;.jpg</preview>\r"
+                  "\t<preview xscale=\"2\" yscale=\"2\" width=\"1224\" height=\"1584\">b.jpg"
+                  "</preview>\r</root>");
+  EXPECT_NE(BuildManifest("m", "u", true, {}, {}).find("<ready>true</ready>"), std::string::npos);
+  EXPECT_NE(BuildManifest("m", "u", std::nullopt, {}, {}).find("<ready></ready>"),
+            std::string::npos);
+}
+
+} // namespace
