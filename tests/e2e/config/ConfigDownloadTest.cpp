@@ -62,11 +62,7 @@ Shown CouldNotDownload() {
 
 class ConfigDownload : public testing::Test {
 protected:
-  void SetUp() override {
-    // The servers live on loopback; a proxy of whoever runs the tests must not get in between.
-    setenv("no_proxy", "*", 1);
-    layra::Alerts::Instance().ClearLog();
-  }
+  void SetUp() override { layra::Alerts::Instance().ClearLog(); }
 
   std::unique_ptr<layra::Host> StartHost(bool activeContext = true) {
     auto host = std::make_unique<layra::Host>(layra::HostOptions{fHome.configDir() / "layra",
@@ -163,9 +159,11 @@ protected:
 
   // The question shows the address with its password as the preferences panel shows it.
   Shown Question() const {
-    return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance",
-                 "http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
-                     "/missing.xml"),
+    return Question("http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
+                    "/missing.xml");
+  }
+  static Shown Question(const std::string& shownAddress) {
+    return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance", shownAddress),
             {"Yes", "No"},
             4};
   }
@@ -191,15 +189,53 @@ TEST_F(OldCopy, NoIsFollowedByCouldNotDownloadAndTheCopyStaysIntact) {
   EXPECT_EQ(ReadWholeFile(File("FolivoPref.xml")), kOldCopy);
 }
 
-TEST_F(ConfigDownload, MissingOrEmptyAddressIsReportedBeforeCouldNotDownload) {
-  fHost = StartHost();
-  const std::vector<Shown> reported{
-      {Text("0x122500kCouldNotGetPreferencesFileAddressKey"), {"OK"}, 3}, CouldNotDownload()};
-  EXPECT_EQ(Alerts(), reported);
-
+TEST_F(OldCopy, AnswersThatAreNoConfigurationKeepItAndAsk) {
+  std::string bytes(4096, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7919 % 251);
+  const struct {
+    std::string body;
+    int status;
+  } answers[] = {{kServedConfiguration, 302},
+                 {"<!DOCTYPE html><html><body><p>Please log in<br></body></html>", 200},
+                 {"", 200},
+                 {bytes, 200},
+                 {"<CONFIG>" + std::string(17u << 20, ' ') + "</CONFIG>", 200}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.body.substr(0, 40) + " " + std::to_string(answer.status));
+    ASSERT_TRUE(WriteWholeFile(fHome.path() / "answer", answer.body));
+    HttpTestServer server({.bodyFile = fHome.path() / "answer", .status = answer.status});
+    ASSERT_TRUE(server.Start());
+    fHost.reset();
+    layra::Alerts::Instance().QueueAnswers({2});
+    StartWithAddress(server.url("/FolivoPref.xml"));
+    EXPECT_EQ(Alerts(),
+              (std::vector<Shown>{Question(server.url("/FolivoPref.xml")), CouldNotDownload()}));
+    EXPECT_EQ(ReadWholeFile(File("FolivoPref.xml")), kOldCopy);
+  }
+  // An emptied address is refused by libcurl like any other bad one.
   fHost.reset();
-  StartWithAddress("");
-  EXPECT_EQ(Alerts(), reported);
+  layra::Alerts::Instance().QueueAnswers({1});
+  EXPECT_NE(StartWithAddress("").find(kOldCopyLoaded), std::string::npos);
+  EXPECT_EQ(Alerts(), std::vector<Shown>{Question("")});
+}
+
+TEST_F(ConfigDownload, MissingAddressIsReportedBeforeCouldNotDownload) {
+  fHost = StartHost();
+  EXPECT_EQ(Alerts(),
+            (std::vector<Shown>{{Text("0x122500kCouldNotGetPreferencesFileAddressKey"), {"OK"}, 3},
+                                CouldNotDownload()}));
+}
+
+TEST_F(ConfigDownload, CommentsDoctypeAndInstructionsBeforeTheRootAreSkipped) {
+  HttpTestServer server;
+  ASSERT_TRUE(server.PutFile("FolivoPref.xml", "<?xml version='1.0'?>\n<!-- issued daily -->\n"
+                                               "<!DOCTYPE CONFIG>\n<?layout draft?>\n" +
+                                                   kServedConfiguration));
+  ASSERT_TRUE(server.Start());
+  const std::string printed = StartWithAddress(server.url("/FolivoPref.xml"));
+  EXPECT_NE(printed.find(kServedConfigurationLoaded), std::string::npos) << printed;
+  EXPECT_EQ(Alerts(), std::vector<Shown>{});
 }
 
 TEST_F(ConfigDownload, StalledServerIsGivenUpAfterFiveSeconds) {
