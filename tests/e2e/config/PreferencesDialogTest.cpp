@@ -43,6 +43,8 @@ protected:
     fHost = std::make_unique<layra::Host>(layra::HostOptions{
         fHome.configDir() / "layra", {FOLIVOX_PLUGIN_DIR}, 1, layra::AlertAnswer::First});
     fHost->Start();
+    // With a document open, closing the dialog settles a changed address at once.
+    ASSERT_TRUE(fHost->NewDocument(1, 595, 842).IsValid());
     InterfacePtr<ICommonPreferenceData> store = Store();
     ASSERT_TRUE(store);
     fOldAddress = Address("old", kStoredPassword);
@@ -115,8 +117,9 @@ TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShows
 
   EXPECT_EQ(Stored(), c.storesNewAddress ? newAddress : fOldAddress);
   EXPECT_EQ(UndoSteps(), c.undoSteps);
-  if (c.downloads >= 0)
+  if (c.downloads >= 0) {
     EXPECT_EQ(fServer.requestCount(), c.downloads);
+  }
   EXPECT_NE(fShown.find("\"http://folivox:czNjcmV0@127.0.0.1:"), std::string::npos) << fShown;
   for (const char* password : {kStoredPassword, kNewPassword}) {
     EXPECT_EQ(fShown.find(password), std::string::npos) << fShown;
