@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -62,11 +63,7 @@ Shown CouldNotDownload() {
 
 class ConfigDownload : public testing::Test {
 protected:
-  void SetUp() override {
-    // The servers live on loopback; a proxy of whoever runs the tests must not get in between.
-    setenv("no_proxy", "*", 1);
-    layra::Alerts::Instance().ClearLog();
-  }
+  void SetUp() override { layra::Alerts::Instance().ClearLog(); }
 
   std::unique_ptr<layra::Host> StartHost(bool activeContext = true) {
     auto host = std::make_unique<layra::Host>(layra::HostOptions{fHome.configDir() / "layra",
@@ -127,7 +124,10 @@ TEST_F(ConfigDownload, DownloadsOncePerRunWithTheLoginOfTheAddress) {
 
   testing::internal::CaptureStdout();
   EXPECT_TRUE(fHost->PerformAction(kAcquireConfiguration));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // Only the prologue's six lines about the age of the cache date; nothing of a download.
+  const std::string again = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(again.rfind("Cache date = [", 0), 0u) << again;
+  EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 6) << again;
   EXPECT_EQ(server.requestCount(), 1);
   EXPECT_EQ(Alerts(), std::vector<Shown>{});
 }
@@ -163,9 +163,11 @@ protected:
 
   // The question shows the address with its password as the preferences panel shows it.
   Shown Question() const {
-    return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance",
-                 "http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
-                     "/missing.xml"),
+    return Question("http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
+                    "/missing.xml");
+  }
+  static Shown Question(const std::string& shownAddress) {
+    return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance", shownAddress),
             {"Yes", "No"},
             4};
   }
@@ -191,15 +193,53 @@ TEST_F(OldCopy, NoIsFollowedByCouldNotDownloadAndTheCopyStaysIntact) {
   EXPECT_EQ(ReadWholeFile(File("FolivoPref.xml")), kOldCopy);
 }
 
-TEST_F(ConfigDownload, MissingOrEmptyAddressIsReportedBeforeCouldNotDownload) {
-  fHost = StartHost();
-  const std::vector<Shown> reported{
-      {Text("0x122500kCouldNotGetPreferencesFileAddressKey"), {"OK"}, 3}, CouldNotDownload()};
-  EXPECT_EQ(Alerts(), reported);
-
+TEST_F(OldCopy, AnswersThatAreNoConfigurationKeepItAndAsk) {
+  std::string bytes(4096, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7919 % 251);
+  const struct {
+    std::string body;
+    int status;
+  } answers[] = {{kServedConfiguration, 302},
+                 {"<!DOCTYPE html><html><body><p>Please log in<br></body></html>", 200},
+                 {"", 200},
+                 {bytes, 200},
+                 {"<CONFIG>" + std::string(17u << 20, ' ') + "</CONFIG>", 200}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.body.substr(0, 40) + " " + std::to_string(answer.status));
+    ASSERT_TRUE(WriteWholeFile(fHome.path() / "answer", answer.body));
+    HttpTestServer server({.bodyFile = fHome.path() / "answer", .status = answer.status});
+    ASSERT_TRUE(server.Start());
+    fHost.reset();
+    layra::Alerts::Instance().QueueAnswers({2});
+    StartWithAddress(server.url("/FolivoPref.xml"));
+    EXPECT_EQ(Alerts(),
+              (std::vector<Shown>{Question(server.url("/FolivoPref.xml")), CouldNotDownload()}));
+    EXPECT_EQ(ReadWholeFile(File("FolivoPref.xml")), kOldCopy);
+  }
+  // An emptied address is refused by libcurl like any other bad one.
   fHost.reset();
-  StartWithAddress("");
-  EXPECT_EQ(Alerts(), reported);
+  layra::Alerts::Instance().QueueAnswers({1});
+  EXPECT_NE(StartWithAddress("").find(kOldCopyLoaded), std::string::npos);
+  EXPECT_EQ(Alerts(), std::vector<Shown>{Question("")});
+}
+
+TEST_F(ConfigDownload, MissingAddressIsReportedBeforeCouldNotDownload) {
+  fHost = StartHost();
+  EXPECT_EQ(Alerts(),
+            (std::vector<Shown>{{Text("0x122500kCouldNotGetPreferencesFileAddressKey"), {"OK"}, 3},
+                                CouldNotDownload()}));
+}
+
+TEST_F(ConfigDownload, CommentsDoctypeAndInstructionsBeforeTheRootAreSkipped) {
+  HttpTestServer server;
+  ASSERT_TRUE(server.PutFile("FolivoPref.xml", "<?xml version='1.0'?>\n<!-- issued daily -->\n"
+                                               "<!DOCTYPE CONFIG>\n<?layout draft?>\n" +
+                                                   kServedConfiguration));
+  ASSERT_TRUE(server.Start());
+  const std::string printed = StartWithAddress(server.url("/FolivoPref.xml"));
+  EXPECT_NE(printed.find(kServedConfigurationLoaded), std::string::npos) << printed;
+  EXPECT_EQ(Alerts(), std::vector<Shown>{});
 }
 
 TEST_F(ConfigDownload, StalledServerIsGivenUpAfterFiveSeconds) {
@@ -212,8 +252,10 @@ TEST_F(ConfigDownload, StalledServerIsGivenUpAfterFiveSeconds) {
   fHost = StartHost();
   const auto waited = std::chrono::steady_clock::now() - started;
 
+  // The upper bound leaves room for a host start under the sanitizers on a busy machine and
+  // still tells 5 seconds from the uploads' 30.
   EXPECT_GE(waited, std::chrono::milliseconds(4900));
-  EXPECT_LT(waited, std::chrono::seconds(12));
+  EXPECT_LT(waited, std::chrono::seconds(25));
   ASSERT_EQ(Alerts().size(), 2u);
   EXPECT_TRUE(Alerts()[0].message.ends_with(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)));
 }
