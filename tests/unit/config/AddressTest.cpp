@@ -83,7 +83,7 @@ TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
   gConfigurationAddressChanged = false;
   EXPECT_EQ(Applied("http://folivox:typed-anew@127.0.0.1/FolivoPref.xml"),
             "http://folivox:typed-anew@127.0.0.1/FolivoPref.xml");
-  EXPECT_FALSE(gConfigurationAddressChanged);
+  EXPECT_TRUE(gConfigurationAddressChanged);
 
   EXPECT_EQ(Applied(fStored.GrabCString()), "(nothing)");
   EXPECT_TRUE(gConfigurationAddressChanged);
@@ -91,8 +91,10 @@ TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
   PMString output;
   EXPECT_EQ(AddressApplyHook(PMString("Other:"), fStored, PMString("x"), &output),
             kPreferenceHookKeepValue);
+  gConfigurationAddressChanged = false;
   EXPECT_EQ(AddressApplyHook(PMString("FolivoHTTP:"), PMString(), PMString("x"), &output),
             kPreferenceHookKeepValue);
+  EXPECT_TRUE(gConfigurationAddressChanged) << "a first address is a change";
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// The preferences dialog of the real plug-in in a real host, used through the host's automation
+// as a person uses it, with the configuration served by a real HTTP server.
+
+#include "CapturedOutput.h"
+#include "TempHome.h"
+#include "TestServers.h"
+#include "prefs/ICommonPreferenceData.h"
+
+#include <layra/CmdUtils.h>
+#include <layra/host/Automation.h>
+#include <layra/host/Host.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using folivox::test::CapturedOutput;
+using folivox::test::HttpTestServer;
+
+// Each password occurs only in its address; base64 of "n3w" is "bjN3".
+constexpr const char* kStoredPassword = "s3cret";
+constexpr const char* kNewPassword = "n3w";
+
+struct DialogCase {
+  const char* name;
+  std::vector<std::string> steps; // after the dialog is open; the last one closes it
+  bool storesNewAddress;
+  int undoSteps;
+  int downloads; // -1: not asserted
+};
+
+// A host with a Folivox library from `plugins`, a document open, and the preferences page
+// reached through the host's automation.
+class PreferencesPage : public testing::Test {
+protected:
+  void StartHost(const char* plugins) {
+    fHost = std::make_unique<layra::Host>(
+        layra::HostOptions{fHome.configDir() / "layra", {plugins}, 1, layra::AlertAnswer::First});
+    fHost->Start();
+    // With a document open, closing the dialog settles a changed address at once.
+    ASSERT_TRUE(fHost->NewDocument(1, 595, 842).IsValid());
+  }
+
+  InterfacePtr<ICommonPreferenceData> Store() const {
+    return InterfacePtr<ICommonPreferenceData>(static_cast<ICommonPreferenceData*>(
+        fHost->Workspace().Instantiate(IID_ICOMMONPREFERENCEDATA)));
+  }
+
+  std::string Stored(const char* key = "FolivoHTTP") const {
+    std::unique_ptr<PMString> value = Store()->GetValue(PMString(key));
+    return value ? value->GetUTF8String() : "(none)";
+  }
+
+  // Runs steps; what they dump is appended to fShown.
+  testing::AssertionResult Run(const std::vector<std::string>& steps) {
+    std::string text, error;
+    for (const std::string& step : steps)
+      text += step + "\n";
+    std::istringstream file(text);
+    std::ostringstream dumps;
+    const bool done = layra::RunSteps(file, "steps", dumps, error);
+    fShown += dumps.str();
+    return done ? testing::AssertionSuccess() : testing::AssertionFailure() << error;
+  }
+
+  // The number of the tree row that shows `text`; 0 when none does.
+  static std::string RowOf(const std::string& text) {
+    std::string dump;
+    layra::Automation().Dump("dialog", dump);
+    std::istringstream lines(dump);
+    std::string line, row = "0";
+    while (std::getline(lines, line)) {
+      if (const auto at = line.find("row ");
+          at != std::string::npos && line.find('#') == std::string::npos)
+        row = line.substr(at + 4, line.find(' ', at + 4) - at - 4);
+      if (line.find("\"" + text + "\"") != std::string::npos)
+        return row;
+    }
+    return "0";
+  }
+
+  // The steps that can be undone, counted by undoing them; `redo` puts them back.
+  int UndoSteps(bool redo = false) {
+    IDataBase* db = fHost->Workspace().GetDataBase();
+    int steps = 0;
+    while (steps < 20 && CmdUtils::UndoLast(db))
+      ++steps;
+    for (int i = 0; redo && i < steps; ++i)
+      CmdUtils::RedoLast(db);
+    return steps;
+  }
+
+  folivox::test::TempHome fHome;
+  std::unique_ptr<layra::Host> fHost;
+  std::string fShown;
+};
+
+class PreferencesDialog : public PreferencesPage {
+protected:
+  void SetUp() override {
+    setenv("no_proxy", "*", 1);
+    for (const char* folder : {"old", "new"})
+      ASSERT_TRUE(fServer.PutFile(std::string(folder) + "/FolivoPref.xml", "<CONFIG/>"));
+    ASSERT_TRUE(fServer.Start());
+    // No address yet: the start-up's download fails and is not tried again in this run.
+    ASSERT_NO_FATAL_FAILURE(StartHost(FOLIVOX_PLUGIN_DIR));
+    fOldAddress = Address("old", kStoredPassword);
+    Store()->SetValue(PMString("FolivoHTTP"), PMString(fOldAddress));
+    // Every action first keeps the plug-in's cache bookkeeping, with commands of its own.
+    ASSERT_TRUE(Run({"action 0x12250E"}));
+    fBookkeeping = UndoSteps(true);
+  }
+
+  std::string Address(const char* folder, const char* password) const {
+    return "http://folivox:" + std::string(password) +
+           "@127.0.0.1:" + std::to_string(fServer.port()) + "/" + folder + "/FolivoPref.xml";
+  }
+
+  HttpTestServer fServer;
+  std::string fOldAddress;
+  int fBookkeeping = 0;
+};
+
+class PreferencesDialogCases : public PreferencesDialog,
+                               public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShowsAPassword) {
+  const DialogCase& c = GetParam();
+  const std::string newAddress = Address("new", kNewPassword);
+  std::vector<std::string> steps = {"action 0x12250D", "dump dialog"};
+  for (std::string step : c.steps) {
+    if (const auto at = step.find("NEW"); at != std::string::npos)
+      step.replace(at, 3, newAddress);
+    if (const auto at = step.find("OLD"); at != std::string::npos)
+      step.replace(at, 3, fOldAddress);
+    steps.push_back(step);
+  }
+  const std::string closing = steps.back();
+  steps.back() = "dump dialog";
+
+  CapturedOutput output;
+  ASSERT_TRUE(Run(steps));
+  EXPECT_EQ(Stored(), fOldAddress) << "nothing reaches the store before OK";
+  ASSERT_TRUE(Run({closing}));
+  const std::string printed = output.Take();
+
+  EXPECT_EQ(Stored(), c.storesNewAddress ? newAddress : fOldAddress);
+  EXPECT_EQ(UndoSteps() - fBookkeeping, c.undoSteps);
+  if (c.downloads >= 0) {
+    EXPECT_EQ(fServer.requestCount(), c.downloads);
+  }
+  EXPECT_NE(fShown.find("\"http://folivox:czNjcmV0@127.0.0.1:"), std::string::npos) << fShown;
+  for (const char* password : {kStoredPassword, kNewPassword}) {
+    EXPECT_EQ(fShown.find(password), std::string::npos) << fShown;
+    EXPECT_EQ(printed.find(password), std::string::npos) << printed;
+  }
+}
+
+const DialogCase kDialogCases[] = {
+    {"ConfirmWithoutSelecting", {"confirm"}, false, 0, 0},
+    {"CancelAfterTyping",
+     {"select rows 1 in #0x122503", "type \"NEW\" into #0x122507", "cancel"},
+     false,
+     0,
+     0},
+    // The row shows the password masked; the hook turns the masked form back into the stored
+    // address, so nothing changed and nothing is downloaded.
+    {"SameRowThriceUnchanged",
+     {"select rows 1 in #0x122503", "select rows 1 in #0x122503", "select rows 1 in #0x122503",
+      "confirm"},
+     false,
+     1,
+     0},
+    // The hook stores nothing for an address typed as it is stored.
+    {"RetypedAsStored",
+     {"select rows 1 in #0x122503", "type \"OLD\" into #0x122507", "confirm"},
+     false,
+     1,
+     -1},
+    {"NewAddress",
+     {"select rows 1 in #0x122503", "type \"NEW\" into #0x122507", "dump dialog",
+      "select rows 1 in #0x122503", "confirm"},
+     true,
+     1,
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferencesDialogCases, testing::ValuesIn(kDialogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesDialog, TypingShowsTheNewAddressMaskedInTheRowAtOnce) {
+  ASSERT_TRUE(Run({"action 0x12250D", "select rows 1 in #0x122503",
+                   "type \"" + Address("new", kNewPassword) + "\" into #0x122507", "dump dialog",
+                   "confirm"}));
+  EXPECT_NE(fShown.find("text #0x122508 \"http://folivox:bjN3@127.0.0.1:"), std::string::npos)
+      << fShown;
+  EXPECT_NE(fShown.find("editbox #0x122507 \"•••"), std::string::npos) << fShown;
+  EXPECT_EQ(fServer.requestLines().back(), "GET /new/FolivoPref.xml HTTP/1.1");
+}
+
+// Folivox with a group of a choice and a folder preference besides the address.
+class ProbePage : public PreferencesPage {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartHost(PROBE_PLUGIN_DIR));
+    Store()->SetValue(PMString("ProbeMode"), PMString("x"));
+    Store()->SetValue(PMString("ProbeFolder"), PMString("/old"));
+  }
+
+  testing::AssertionResult Open() {
+    testing::AssertionResult opened = Run({"action 0x12250D"});
+    return opened ? Run({"expand row " + RowOf("Probe group") + " in #0x122503"}) : opened;
+  }
+  testing::AssertionResult Select(const char* label) {
+    return Run({"select rows " + RowOf(label) + " in #0x122503", "dump dialog"});
+  }
+  bool Shows(const std::string& text) {
+    const bool shown = fShown.find(text) != std::string::npos;
+    fShown.clear();
+    return shown;
+  }
+};
+
+TEST_F(ProbePage, GroupChoiceAndFolderRows) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Select("Probe group"));
+  EXPECT_TRUE(Shows("editbox #0x122507 hidden\n    combo #0x122506 hidden\n    button #0x12250a "
+                    "hidden"));
+  // "x" is no value of the choice: the row shows nothing and confirming stores nothing.
+  ASSERT_TRUE(Select("Mode"));
+  EXPECT_TRUE(Shows("combo #0x122506 [\"Fast\", \"Slow\"]"));
+  ASSERT_TRUE(Run({"confirm"}));
+  EXPECT_EQ(Stored("ProbeMode"), "x");
+
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Select("Mode"));
+  ASSERT_TRUE(Run({"choose \"Slow\" in #0x122506", "dump dialog"}));
+  EXPECT_TRUE(Shows("text #0x122508 \"Slow\""));
+  // The browse button's label has no text in the tables: it shows its key.
+  ASSERT_TRUE(Select("Folder"));
+  EXPECT_TRUE(Shows("editbox #0x122507 \"/old\"\n    combo #0x122506 hidden\n    button "
+                    "#0x12250a \"0x122500kGPSPChangeKey\""));
+  ASSERT_TRUE(Run({"folder cancel", "press #0x12250a", "dump dialog"}));
+  EXPECT_TRUE(Shows("text #0x122508 \"/old\""));
+  ASSERT_TRUE(Run({"folder \"/tmp/chosen\"", "press #0x12250a", "dump dialog", "confirm"}));
+  EXPECT_TRUE(Shows("text #0x122508 \"/tmp/chosen\""));
+  EXPECT_EQ(Stored("ProbeMode"), "s");
+  EXPECT_EQ(Stored("ProbeFolder"), "/tmp/chosen");
+}
+
+} // namespace
