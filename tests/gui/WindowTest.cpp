@@ -384,6 +384,9 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
   const std::string masked = "http://folivox:czNjcmV0@127.0.0.1:9/FolivoPref.xml";
 
   ASSERT_NO_FATAL_FAILURE(openAndSelect());
+  type("http://folivox:s3c");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "before the '@' is typed too";
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("s3c"), -1);
   type(address);
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
   QTest::mouseClick(static_cast<QPushButton*>(widget(kOKButtonWidgetID)), ::Qt::LeftButton);

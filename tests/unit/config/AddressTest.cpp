@@ -91,6 +91,10 @@ TEST_F(AddressHooks, APasswordIsInClearUnlessItIsTheStoredOneMasked) {
       {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml", "http://127.0.0.1:8080/FolivoPref.xml",
        false},
       {"", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
+      // Typed so far: a password before its '@', a port before its path.
+      {"", "http://folivox:s3c", true},
+      {"", "http://127.0.0.1:8080/Fol", false},
+      {"", "http://folivox:", false},
       {"http://127.0.0.1/FolivoPref.xml", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
   };
   for (const auto& c : cases) {
