@@ -340,21 +340,110 @@ TEST_F(Window, TheWindowRepaintsWhileTheHostWorks) {
   EXPECT_FALSE(fWindow->IsBusy());
 }
 
-TEST(WindowProgram, LayraGuiWritesScreenshotsOfTheWindowAndOfAPalette) {
+// The real plug-in's preferences dialog: the address typed by keys, then shown again.
+TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswordIsBullets) {
+  constexpr WidgetID kRowLabel{0x122502}, kRowValue{0x122508}, kEditBox{0x122507};
+  TempHome home;
+  layra::Host host(layra::HostOptions{
+      home.configDir() / "layra", {FOLIVOX_PLUGIN_DIR}, 1, layra::AlertAnswer::Default});
+  host.Start();
+  Desktop window(host);
+  window.show();
+  layra::gui::HostDialog* dialog = nullptr;
+  auto widget = [&](WidgetID id) {
+    InterfacePtr<IPanelControlData> children(dialog->View(), UseDefaultIID());
+    return window.WidgetFor(children->FindWidget(id, 9999));
+  };
+  QLineEdit* edit = nullptr;
+  auto openAndSelect = [&] {
+    window.RunBusy([&] { host.PerformAction(ActionID{0x12250D}); });
+    dialog = window.FrontDialog();
+    ASSERT_TRUE(dialog);
+    QWidget* label = widget(kRowLabel); // of the tree's only row
+    ASSERT_TRUE(label);
+    QTest::mouseClick(label->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
+    edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
+    ASSERT_TRUE(edit && edit->isVisible());
+  };
+  auto type = [&](const std::string& text) {
+    QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    edit->clearFocus();
+    QCoreApplication::processEvents();
+  };
+  TempDir folder;
+  auto shot = [&] {
+    std::string error;
+    EXPECT_TRUE(window.Screenshot(folder.path() / "dialog.png", "dialog", &error)) << error;
+    return QImage(QString::fromStdString((folder.path() / "dialog.png").string()));
+  };
+  auto where = [&](QWidget* shown) {
+    return QRect(shown->mapTo(dialog, QPoint(0, 0)), shown->size()).adjusted(3, 3, -3, -3);
+  };
+  const std::string address = "http://folivox:s3cret@127.0.0.1:9/FolivoPref.xml";
+  const std::string masked = "http://folivox:czNjcmV0@127.0.0.1:9/FolivoPref.xml";
+
+  ASSERT_NO_FATAL_FAILURE(openAndSelect());
+  type("http://folivox:s3c");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "before the '@' is typed too";
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("s3c"), -1);
+  type(address);
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kOKButtonWidgetID)), ::Qt::LeftButton);
+
+  // Shown again: readable, in normal style, with the password masked.
+  ASSERT_NO_FATAL_FAILURE(openAndSelect());
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(edit->text().toStdString(), masked);
+  edit->clearFocus();
+  const QImage readable = shot();
+  ASSERT_EQ(readable.size(), dialog->size());
+  EXPECT_GT(DarkPixels(readable, where(widget(kRowLabel))), 50) << "the row's label";
+  // The ink in the editor is wider than the clear address could draw, as the masked one is.
+  const QRect box = where(edit);
+  int left = box.right(), right = box.left();
+  for (int x = box.left(); x <= box.right(); ++x) {
+    if (DarkPixels(readable, QRect(x, box.top(), 1, box.height())) > 0) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  const QFontMetrics metrics(edit->font());
+  EXPECT_GT(right - left, metrics.horizontalAdvance(QString::fromStdString(address)));
+  EXPECT_LE(right - left, metrics.horizontalAdvance(QString::fromStdString(masked)));
+
+  // A password typed anew is bullets: two of one length look the same.
+  type("http://folivox:n3wpass@127.0.0.1:9/FolivoPref.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  const QImage first = shot().copy(box);
+  type("http://folivox:qwerty7@127.0.0.1:9/FolivoPref.xml");
+  EXPECT_EQ(shot().copy(box), first);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("qwerty7"), -1);
+  // Back to the stored password as shown, with another file: readable again.
+  type("http://folivox:czNjcmV0@127.0.0.1:9/Other.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
+  EXPECT_FALSE(window.FrontDialog());
+}
+
+TEST(WindowProgram, LayraGuiWritesScreenshotsOfTheWindowAPaletteAndTheDialogInFront) {
   TempHome home;
   TempDir folder;
-  std::ofstream(folder.path() / "steps") << "show \"Test panel\"\n";
+  std::ofstream(folder.path() / "steps") << "show \"Test panel\"\naction 0x900004\n";
   const std::string command =
       std::string(LAYRA_PROGRAM) + " --gui --plugins " TEST_PLUGIN_DIR + " --home " +
       (folder.path() / "home").string() + " --steps " + (folder.path() / "steps").string() +
       " --screenshot " + (folder.path() / "window.png").string() +
       " --screenshot 'Test panel=" + (folder.path() / "palette.png").string() +
-      "' " SAMPLES_DIR "/08_12_05_012.lyd >/dev/null 2>&1";
+      "' --screenshot dialog=" + (folder.path() / "dialog.png").string() +
+      " " SAMPLES_DIR "/08_12_05_012.lyd >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const QImage window(QString::fromStdString((folder.path() / "window.png").string()));
   const QImage palette(QString::fromStdString((folder.path() / "palette.png").string()));
-  ASSERT_FALSE(window.isNull() || palette.isNull());
+  const QImage dialog(QString::fromStdString((folder.path() / "dialog.png").string()));
+  ASSERT_FALSE(window.isNull() || palette.isNull() || dialog.isNull());
   EXPECT_GT(window.width(), palette.width());
+  EXPECT_NE(dialog.size(), window.size());
   EXPECT_GE(palette.width(), 220); // the palette's own width at least
   // Without the window there is nothing to take a picture of.
   EXPECT_NE(std::system((std::string(LAYRA_PROGRAM) + " --screenshot x.png 2>/dev/null").c_str()),
