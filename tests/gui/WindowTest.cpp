@@ -1,6 +1,6 @@
 // The host's window over the test plug-in, driven by real Qt mouse clicks and key presses:
 // what the plug-in's observers hear, what the window draws, its dialogs, alerts, folder
-// dialog, documents, and that it repaints while the host works.
+// dialog, documents, that it repaints while the host works, and selecting on a page.
 
 #include "../plugin/TestPluginIDs.h"
 #include "Desktop.h"
@@ -9,26 +9,32 @@
 #include "Look.h"
 #include "TempDir.h"
 #include "TempHome.h"
+#include "advert/IAdvertisementAttributes.h"
 
 #include <layra/CAlert.h>
 #include <layra/FolderChooser.h>
 #include <layra/IApplication.h>
 #include <layra/IBooleanControlData.h>
 #include <layra/IObjectModel.h>
+#include <layra/IPage.h>
 #include <layra/IPageList.h>
 #include <layra/IPanelControlData.h>
 #include <layra/IPanelMgr.h>
+#include <layra/ISelectionManager.h>
+#include <layra/ISelectionTargets.h>
 #include <layra/ISession.h>
 #include <layra/ITextControlData.h>
 #include <layra/ITreeViewMgr.h>
 #include <layra/SnapshotUtils.h>
 #include <layra/host/Automation.h>
 #include <layra/host/Host.h>
+#include <layra/host/PageImage.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace {
@@ -200,8 +207,8 @@ TEST_F(Window, APanelMenuEntryPerformsItsAction) {
   ASSERT_TRUE(test);
   EXPECT_EQ(shown(test), (QStringList{"Hello", "Increment", "-", "More"}));
   EXPECT_EQ(shown(test->actions().back()->menu()), QStringList{"Show dialog (off)"});
-  EXPECT_EQ(shown(fWindow->menuBar()->actions().at(1)->menu()).mid(2),
-            (QStringList{"-", "Show dialog"}));
+  const QStringList edit = shown(fWindow->menuBar()->actions().at(1)->menu());
+  EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Show dialog"}));
   QTest::mouseClick(fWindow->menuBar(), ::Qt::LeftButton, {},
                     fWindow->menuBar()->actionGeometry(test->menuAction()).center());
   ASSERT_EQ(QApplication::activePopupWidget(), test);
@@ -452,21 +459,263 @@ TEST_F(Window, TheWindowRepaintsWhileTheHostWorks) {
   EXPECT_FALSE(fWindow->IsBusy());
 }
 
-TEST(WindowProgram, LayraGuiWritesScreenshotsOfTheWindowAndOfAPalette) {
+// The sample page of advertisement attributes in the window, with Folivox and the plug-in
+// that offers its suite to scripts: a red box at (10, 10)-(100, 100) points and a story
+// flowing through the text frames "first" at (10, 110)-(150, 140) and "second" below it.
+class Selecting : public testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::copy_file(SAMPLES_DIR "/advert.lyd", fHome.path() / "advert.lyd");
+    fHost =
+        std::make_unique<layra::Host>(layra::HostOptions{fHome.configDir() / "layra",
+                                                         {FOLIVOX_PLUGIN_DIR, CALLER_PLUGIN_DIR},
+                                                         1,
+                                                         layra::AlertAnswer::First});
+    fHost->Start();
+    fWindow = std::make_unique<Desktop>(*fHost);
+    fWindow->show();
+    std::string error;
+    ASSERT_TRUE(fWindow->OpenFile(fHome.path() / "advert.lyd", &error)) << error;
+    fView = fWindow->FrontView();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fView->RenderNow());
+    IDataBase* db = fHost->FrontDocument().GetDataBase();
+    InterfacePtr<IPageList> pages(
+        static_cast<IPageList*>(fHost->FrontDocument().Instantiate(IID_IPAGELIST)));
+    InterfacePtr<IPage> page(
+        static_cast<IPage*>(db->Instantiate(pages->GetNthPageUID(0), IID_IPAGE)));
+    const std::vector<UID> items = page->GetItems();
+    ASSERT_EQ(items.size(), 3u);
+    fBox = UIDRef(db, items[0]), fFirst = UIDRef(db, items[1]), fSecond = UIDRef(db, items[2]);
+  }
+  void TearDown() override {
+    fWindow.reset();
+    fHost.reset();
+  }
+
+  void Click(double x, double y, ::Qt::KeyboardModifiers keys = {}) {
+    QTest::mouseClick(fView, ::Qt::LeftButton, keys, fView->ViewPoint(x, y));
+  }
+  static std::vector<UID> Selected() {
+    std::vector<UID> uids;
+    const UIDList items = GetActiveSelection()->GetSelectedItems();
+    for (std::int32_t i = 0; i < items.Length(); ++i)
+      uids.push_back(items.At(i));
+    return uids;
+  }
+  static std::pair<std::int32_t, std::int32_t> TextRange() {
+    InterfacePtr<ITextTarget> text(
+        static_cast<ITextTarget*>(CreateObject(kTextSuiteBoss, IID_ITEXTTARGET)));
+    InterfacePtr<ITextFocus> focus(text->QueryTextFocus());
+    return focus ? std::pair(focus->GetStart(), focus->GetEnd()) : std::pair(-1, -1);
+  }
+  static std::string Text(const UIDRef& item) {
+    InterfacePtr<IAdvertisementAttributes> attributes(
+        static_cast<IAdvertisementAttributes*>(item.Instantiate(IID_IADVERTISEMENTATTRIBUTES)));
+    return attributes ? attributes->GetAttributeText().GetUTF8String() : "none";
+  }
+  QAction* EditEntry(const QString& text) {
+    for (QAction* menu : fWindow->menuBar()->actions())
+      for (QAction* entry : menu->menu() ? menu->menu()->actions() : QList<QAction*>{})
+        if (entry->text() == text)
+          return entry;
+    ADD_FAILURE() << "no entry " << text.toStdString();
+    return nullptr;
+  }
+
+  TempHome fHome;
+  std::unique_ptr<layra::Host> fHost;
+  std::unique_ptr<Desktop> fWindow;
+  layra::gui::DocumentView* fView = nullptr;
+  UIDRef fBox, fFirst, fSecond;
+};
+
+TEST_F(Selecting, AClickSelectsTheItemShiftClicksAddAndRemoveAndTheSelectionIsDrawnOnIt) {
+  const QImage before = fView->grab().toImage();
+  Click(55, 55);
+  EXPECT_EQ(Selected(), std::vector<UID>{fBox.GetUID()});
+  EXPECT_EQ(GetActiveSelection()->GetKind(), SelectionKind::kLayout);
+
+  // Every pixel the selection changed lies on the box's outline and handles, and it changed
+  // some at each corner.
+  const QImage after = fView->grab().toImage();
+  const QRect box(fView->ViewPoint(10, 10), fView->ViewPoint(100, 100));
+  const QRect outline = box.adjusted(-5, -5, 5, 5);
+  const QRect inside = box.adjusted(5, 5, -5, -5);
+  int changed = 0;
+  std::map<std::pair<bool, bool>, int> corners; // changed pixels near each corner
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) {
+      if (after.pixel(x, y) == before.pixel(x, y))
+        continue;
+      ++changed;
+      EXPECT_TRUE(outline.contains(x, y) && !inside.contains(x, y)) << x << "," << y;
+      const bool left = std::abs(x - box.left()) < 5, right = std::abs(x - box.right()) < 5;
+      const bool top = std::abs(y - box.top()) < 5, bottom = std::abs(y - box.bottom()) < 5;
+      if ((left || right) && (top || bottom))
+        ++corners[{left, top}];
+    }
+  EXPECT_GT(changed, 4 * box.width());
+  EXPECT_EQ(corners.size(), 4u);
+
+  Click(80, 125, ::Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), (std::vector<UID>{fBox.GetUID(), fFirst.GetUID()}));
+  Click(55, 55, ::Qt::ShiftModifier);
+  EXPECT_EQ(Selected(), std::vector<UID>{fFirst.GetUID()});
+  Click(200, 50); // the bare page
+  EXPECT_EQ(GetActiveSelection()->GetKind(), SelectionKind::kNone);
+  EXPECT_EQ(fView->grab().toImage(), before);
+}
+
+TEST_F(Selecting, AClickInTextPlacesTheCaretAndADragSelectsOnIntoTheNextFrame) {
+  // "One two three ...": the caret before "three" is where the renderer puts that word.
+  const std::optional<PMRect> three = layra::TextCaret(fFirst, 8);
+  ASSERT_TRUE(three);
+  const double middle = (three->top + three->bottom) / 2;
+  Click(11, middle);
+  EXPECT_EQ(GetActiveSelection()->GetKind(), SelectionKind::kText);
+  EXPECT_EQ(TextRange(), std::pair(0, 0));
+
+  QTest::mousePress(fView, ::Qt::LeftButton, {}, fView->ViewPoint(11, middle));
+  QTest::mouseMove(fView, fView->ViewPoint(three->left + 1, middle));
+  EXPECT_EQ(TextRange(), std::pair(0, 8));
+  // Below the first frame the drag runs on in the second, whose text follows on.
+  InterfacePtr<IPageItem> second(static_cast<IPageItem*>(fSecond.Instantiate(IID_IPAGEITEM)));
+  const std::int32_t secondStart = second->GetTextRange().start;
+  ASSERT_GT(secondStart, 8);
+  QTest::mouseMove(fView, fView->ViewPoint(11, 152));
+  QTest::mouseRelease(fView, ::Qt::LeftButton, {}, fView->ViewPoint(11, 152));
+  EXPECT_EQ(TextRange(), std::pair(0, secondStart));
+  // Back the other way from an anchor inside the text.
+  QTest::mousePress(fView, ::Qt::LeftButton, {}, fView->ViewPoint(three->left + 1, middle));
+  QTest::mouseMove(fView, fView->ViewPoint(11, middle));
+  QTest::mouseRelease(fView, ::Qt::LeftButton, {}, fView->ViewPoint(11, middle));
+  EXPECT_EQ(TextRange(), std::pair(0, 8));
+}
+
+TEST_F(Selecting, AnAdvertisementTextGivenToTwoFramesPickedByMouseIsUndoneFromTheEditMenu) {
+  Click(80, 125, ::Qt::ShiftModifier);
+  Click(80, 200, ::Qt::ShiftModifier);
+  ASSERT_EQ(Selected(), (std::vector<UID>{fFirst.GetUID(), fSecond.GetUID()}));
+  WhenModal([](QWidget* modal) {
+    auto* ask = dynamic_cast<QInputDialog*>(modal);
+    ASSERT_TRUE(ask);
+    ask->setTextValue("advert-apply \"Sale -20%\"");
+    ask->accept();
+  });
+  EditEntry("Script &Request…")->trigger();
+  EXPECT_EQ(Text(fFirst), "Sale -20%");
+  EXPECT_EQ(Text(fSecond), "Sale -20%");
+  EXPECT_EQ(Text(fBox), "");
+  EditEntry("&Undo")->trigger();
+  EXPECT_EQ(Text(fFirst), "");
+  EXPECT_EQ(Text(fSecond), "");
+}
+
+// The real plug-in's preferences dialog: the address typed by keys, then shown again.
+TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswordIsBullets) {
+  constexpr WidgetID kRowLabel{0x122502}, kRowValue{0x122508}, kEditBox{0x122507};
+  TempHome home;
+  layra::Host host(layra::HostOptions{
+      home.configDir() / "layra", {FOLIVOX_PLUGIN_DIR}, 1, layra::AlertAnswer::Default});
+  host.Start();
+  Desktop window(host);
+  window.show();
+  layra::gui::HostDialog* dialog = nullptr;
+  auto widget = [&](WidgetID id) {
+    InterfacePtr<IPanelControlData> children(dialog->View(), UseDefaultIID());
+    return window.WidgetFor(children->FindWidget(id, 9999));
+  };
+  QLineEdit* edit = nullptr;
+  auto openAndSelect = [&] {
+    window.RunBusy([&] { host.PerformAction(ActionID{0x12250D}); });
+    dialog = window.FrontDialog();
+    ASSERT_TRUE(dialog);
+    QWidget* label = widget(kRowLabel); // of the tree's only row
+    ASSERT_TRUE(label);
+    QTest::mouseClick(label->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
+    edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
+    ASSERT_TRUE(edit && edit->isVisible());
+  };
+  auto type = [&](const std::string& text) {
+    QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    edit->clearFocus();
+    QCoreApplication::processEvents();
+  };
+  TempDir folder;
+  auto shot = [&] {
+    std::string error;
+    EXPECT_TRUE(window.Screenshot(folder.path() / "dialog.png", "dialog", &error)) << error;
+    return QImage(QString::fromStdString((folder.path() / "dialog.png").string()));
+  };
+  auto where = [&](QWidget* shown) {
+    return QRect(shown->mapTo(dialog, QPoint(0, 0)), shown->size()).adjusted(3, 3, -3, -3);
+  };
+  const std::string address = "http://folivox:s3cret@127.0.0.1:9/FolivoPref.xml";
+  const std::string masked = "http://folivox:czNjcmV0@127.0.0.1:9/FolivoPref.xml";
+
+  ASSERT_NO_FATAL_FAILURE(openAndSelect());
+  type("http://folivox:s3c");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "before the '@' is typed too";
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("s3c"), -1);
+  type(address);
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kOKButtonWidgetID)), ::Qt::LeftButton);
+
+  // Shown again: readable, in normal style, with the password masked.
+  ASSERT_NO_FATAL_FAILURE(openAndSelect());
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(edit->text().toStdString(), masked);
+  edit->clearFocus();
+  const QImage readable = shot();
+  ASSERT_EQ(readable.size(), dialog->size());
+  EXPECT_GT(DarkPixels(readable, where(widget(kRowLabel))), 50) << "the row's label";
+  // The ink in the editor is wider than the clear address could draw, as the masked one is.
+  const QRect box = where(edit);
+  int left = box.right(), right = box.left();
+  for (int x = box.left(); x <= box.right(); ++x) {
+    if (DarkPixels(readable, QRect(x, box.top(), 1, box.height())) > 0) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  const QFontMetrics metrics(edit->font());
+  EXPECT_GT(right - left, metrics.horizontalAdvance(QString::fromStdString(address)));
+  EXPECT_LE(right - left, metrics.horizontalAdvance(QString::fromStdString(masked)));
+
+  // A password typed anew is bullets: two of one length look the same.
+  type("http://folivox:n3wpass@127.0.0.1:9/FolivoPref.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  const QImage first = shot().copy(box);
+  type("http://folivox:qwerty7@127.0.0.1:9/FolivoPref.xml");
+  EXPECT_EQ(shot().copy(box), first);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("qwerty7"), -1);
+  // Back to the stored password as shown, with another file: readable again.
+  type("http://folivox:czNjcmV0@127.0.0.1:9/Other.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
+  EXPECT_FALSE(window.FrontDialog());
+}
+
+TEST(WindowProgram, LayraGuiWritesScreenshotsOfTheWindowAPaletteAndTheDialogInFront) {
   TempHome home;
   TempDir folder;
-  std::ofstream(folder.path() / "steps") << "show \"Test panel\"\n";
+  std::ofstream(folder.path() / "steps") << "show \"Test panel\"\naction 0x900004\n";
   const std::string command =
       std::string(LAYRA_PROGRAM) + " --gui --plugins " TEST_PLUGIN_DIR + " --home " +
       (folder.path() / "home").string() + " --steps " + (folder.path() / "steps").string() +
       " --screenshot " + (folder.path() / "window.png").string() +
       " --screenshot 'Test panel=" + (folder.path() / "palette.png").string() +
-      "' " SAMPLES_DIR "/08_12_05_012.lyd >/dev/null 2>&1";
+      "' --screenshot dialog=" + (folder.path() / "dialog.png").string() +
+      " " SAMPLES_DIR "/08_12_05_012.lyd >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const QImage window(QString::fromStdString((folder.path() / "window.png").string()));
   const QImage palette(QString::fromStdString((folder.path() / "palette.png").string()));
-  ASSERT_FALSE(window.isNull() || palette.isNull());
+  const QImage dialog(QString::fromStdString((folder.path() / "dialog.png").string()));
+  ASSERT_FALSE(window.isNull() || palette.isNull() || dialog.isNull());
   EXPECT_GT(window.width(), palette.width());
+  EXPECT_NE(dialog.size(), window.size());
   EXPECT_GE(palette.width(), 220); // the palette's own width at least
   // Without the window there is nothing to take a picture of.
   EXPECT_NE(std::system((std::string(LAYRA_PROGRAM) + " --screenshot x.png 2>/dev/null").c_str()),

@@ -24,12 +24,16 @@ using folivox::test::HttpTestServer;
 constexpr const char* kStoredPassword = "s3cret";
 constexpr const char* kNewPassword = "n3w";
 
+// In steps and expectations, "{old}" is the stored address, "{new}" one with a new folder and
+// password, "{moved}" one with a new folder and the stored password masked as the panel shows
+// it, "{moved-clear}" the same with the password in clear.
 struct DialogCase {
   const char* name;
   std::vector<std::string> steps; // after the dialog is open; the last one closes it
-  bool storesNewAddress;
+  const char* stored;
   int undoSteps;
-  int downloads; // -1: not asserted
+  int downloads;                       // -1: not asserted
+  std::vector<const char*> shown = {}; // lines the dumps show
 };
 
 // A host with a Folivox library from `plugins`, a document open, and the preferences page
@@ -119,6 +123,20 @@ protected:
            "@127.0.0.1:" + std::to_string(fServer.port()) + "/" + folder + "/FolivoPref.xml";
   }
 
+  std::string Expanded(std::string text) const {
+    const std::pair<const char*, std::string> names[] = {
+        {"{old}", fOldAddress},
+        {"{new}", Address("new", kNewPassword)},
+        {"{moved}", Address("new", "czNjcmV0")},
+        {"{moved-clear}", Address("new", kStoredPassword)},
+        {"{old-masked}", Address("old", "czNjcmV0")}};
+    for (const auto& [name, value] : names) {
+      if (const auto at = text.find(name); at != std::string::npos)
+        text.replace(at, std::string(name).size(), value);
+    }
+    return text;
+  }
+
   HttpTestServer fServer;
   std::string fOldAddress;
   int fBookkeeping = 0;
@@ -129,15 +147,9 @@ class PreferencesDialogCases : public PreferencesDialog,
 
 TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShowsAPassword) {
   const DialogCase& c = GetParam();
-  const std::string newAddress = Address("new", kNewPassword);
   std::vector<std::string> steps = {"action 0x12250D", "dump dialog"};
-  for (std::string step : c.steps) {
-    if (const auto at = step.find("NEW"); at != std::string::npos)
-      step.replace(at, 3, newAddress);
-    if (const auto at = step.find("OLD"); at != std::string::npos)
-      step.replace(at, 3, fOldAddress);
-    steps.push_back(step);
-  }
+  for (const std::string& step : c.steps)
+    steps.push_back(Expanded(step));
   const std::string closing = steps.back();
   steps.back() = "dump dialog";
 
@@ -147,11 +159,13 @@ TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShows
   ASSERT_TRUE(Run({closing}));
   const std::string printed = output.Take();
 
-  EXPECT_EQ(Stored(), c.storesNewAddress ? newAddress : fOldAddress);
+  EXPECT_EQ(Stored(), Expanded(c.stored));
   EXPECT_EQ(UndoSteps() - fBookkeeping, c.undoSteps);
   if (c.downloads >= 0) {
     EXPECT_EQ(fServer.requestCount(), c.downloads);
   }
+  for (const char* line : c.shown)
+    EXPECT_NE(fShown.find(Expanded(line)), std::string::npos) << line << "\n" << fShown;
   EXPECT_NE(fShown.find("\"http://folivox:czNjcmV0@127.0.0.1:"), std::string::npos) << fShown;
   for (const char* password : {kStoredPassword, kNewPassword}) {
     EXPECT_EQ(fShown.find(password), std::string::npos) << fShown;
@@ -160,32 +174,42 @@ TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShows
 }
 
 const DialogCase kDialogCases[] = {
-    {"ConfirmWithoutSelecting", {"confirm"}, false, 0, 0},
+    {"ConfirmWithoutSelecting", {"confirm"}, "{old}", 0, 0},
     {"CancelAfterTyping",
-     {"select rows 1 in #0x122503", "type \"NEW\" into #0x122507", "cancel"},
-     false,
+     {"select rows 1 in #0x122503", "type \"{new}\" into #0x122507", "cancel"},
+     "{old}",
      0,
      0},
-    // The row shows the password masked; the hook turns the masked form back into the stored
-    // address, so nothing changed and nothing is downloaded.
+    // The row and the editor show the password masked, the editor in clear so that the address
+    // can be read; the hook turns the masked form back into the stored address, so nothing
+    // changed and nothing is downloaded.
     {"SameRowThriceUnchanged",
      {"select rows 1 in #0x122503", "select rows 1 in #0x122503", "select rows 1 in #0x122503",
       "confirm"},
-     false,
+     "{old}",
      1,
-     0},
+     0,
+     {"editbox #0x122507 \"{old-masked}\""}},
     // The hook stores nothing for an address typed as it is stored.
     {"RetypedAsStored",
-     {"select rows 1 in #0x122503", "type \"OLD\" into #0x122507", "confirm"},
-     false,
+     {"select rows 1 in #0x122503", "type \"{old}\" into #0x122507", "confirm"},
+     "{old}",
      1,
      -1},
     {"NewAddress",
-     {"select rows 1 in #0x122503", "type \"NEW\" into #0x122507", "dump dialog",
+     {"select rows 1 in #0x122503", "type \"{new}\" into #0x122507", "dump dialog",
       "select rows 1 in #0x122503", "confirm"},
-     true,
+     "{new}",
      1,
      1},
+    // Another folder typed into the shown address: the password stays masked and readable in
+    // the editor and the row, and is stored in clear.
+    {"NewFolderKeepsThePassword",
+     {"select rows 1 in #0x122503", "type \"{moved}\" into #0x122507", "dump dialog", "confirm"},
+     "{moved-clear}",
+     1,
+     1,
+     {"text #0x122508 \"{moved}\"", "editbox #0x122507 \"{moved}\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreferencesDialogCases, testing::ValuesIn(kDialogCases),

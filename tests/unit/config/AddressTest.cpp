@@ -37,6 +37,7 @@ protected:
     ASSERT_TRUE(fController.Controller());
     ASSERT_EQ(gPreferenceApplyHook, &AddressApplyHook);
     ASSERT_EQ(gPreferenceDisplayHook, &AddressDisplayHook);
+    ASSERT_EQ(gPreferenceSecretHook, &AddressShowsPassword);
     gConfigurationAddressChanged = false;
   }
 
@@ -71,6 +72,38 @@ TEST_F(AddressHooks, ShownMaskedAndStoredInClear) {
             "Password = [http://folivox:***@127.0.0.1/FolivoPref.xml], "
             "[http://folivox:***@127.0.0.1/FolivoPref.xml]\n");
   EXPECT_FALSE(gConfigurationAddressChanged);
+}
+
+// The editor shows bullets for a password typed in clear, and the address itself otherwise.
+TEST_F(AddressHooks, APasswordIsInClearUnlessItIsTheStoredOneMasked) {
+  const struct {
+    const char* stored;
+    const char* edited;
+    bool clear;
+  } cases[] = {
+      {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
+       "http://folivox:czNjcmV0@example.org/FolivoPref.xml", false},
+      {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
+       "http://folivox:n3w@127.0.0.1/FolivoPref.xml", true},
+      // Valid base64, but of another password.
+      {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
+       "http://folivox:bjN3@127.0.0.1/FolivoPref.xml", true},
+      {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml", "http://127.0.0.1:8080/FolivoPref.xml",
+       false},
+      {"", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
+      // Typed so far: a password before its '@', a port before its path.
+      {"", "http://folivox:s3c", true},
+      {"", "http://127.0.0.1:8080/Fol", false},
+      {"", "http://folivox:", false},
+      {"http://127.0.0.1/FolivoPref.xml", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        gPreferenceSecretHook(PMString("FolivoHTTP:"), PMString(c.stored), PMString(c.edited)),
+        c.clear)
+        << c.stored << " -> " << c.edited;
+  }
+  EXPECT_FALSE(gPreferenceSecretHook(PMString("Other:"), PMString(), PMString("ftp://u:pw@h")));
 }
 
 TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
