@@ -1,6 +1,7 @@
 // File names, remote locations, the login and the manifest text of a send.
 
 #include "publish/Manifest.h"
+#include "publish/PercentEncoding.h"
 #include "publish/PublishNames.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,30 @@ TEST(PublishNames, LoginIsEverythingBeforeTheFirstAtAndThePasswordIsMasked) {
   EXPECT_EQ(LoginOf("ftp://user:pa@ss@host/x"), "user:pa");
   EXPECT_EQ(LoginOf("user:pass@host"), "user:pass");
   EXPECT_EQ(LoginOf("ftp://host/x"), "");
-  EXPECT_EQ(MaskedUrl("ftp://user:secret@host:21/x"), "ftp://user:***@host:21/x");
-  EXPECT_EQ(MaskedUrl("ftp://host:21/x"), "ftp://host:21/x");
+  for (const auto& [url, masked] : std::vector<std::pair<std::string, std::string>>{
+           {"ftp://user:secret@host:21/x", "ftp://user:***@host:21/x"},
+           {"ftp://host:21/x", "ftp://host:21/x"},
+           {"ftp://user@host:21/x@y", "ftp://user@host:21/x@y"},
+           // A raw "@" in the password: nothing of it may show.
+           {"ftp://u:p@ssW0rdTail@host/x", "ftp://u:***@host/x"},
+           {"ftp://u@x:p@s@s@host:21/a@b?c@d", "ftp://u@x:***@host:21/a@b?c@d"},
+           {"u:p@ss@host", "u:***@host"}})
+    EXPECT_EQ(MaskedUrl(url), masked) << url;
+}
+
+TEST(PercentEncoding, DecodingTakesValidPrintableSequencesOnly) {
+  for (const auto& [encoded, decoded] : std::vector<std::pair<std::string, std::string>>{
+           {"s3cret", "s3cret"},
+           {"p%40ss%3A%2F%25%23%3Fw%201", "p@ss:/%#?w 1"},
+           {"%c3%B3%7e", "\xC3\xB3~"},
+           {"100%", "100%"},
+           {"%zz%4%", "%zz%4%"},
+           {"%2541", "%41"},
+           // Would cut the text short or end the FTP command carrying it.
+           {"a%00b%0D%0Ac%7F", "a%00b%0D%0Ac%7F"}}) {
+    EXPECT_EQ(PercentDecode(encoded), decoded) << encoded;
+    EXPECT_EQ(PercentDecode(PercentEncode(decoded)), decoded) << decoded;
+  }
 }
 
 TEST(Manifest, InsertedTextsAreEscapedUtf8AndScalesPlainDecimals) {
