@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "TestServers.h"
 #include "prefs/ICommonPreferenceData.h"
+#include "publish/UrlPassword.h"
 
 #include <layra/IApplication.h>
 #include <layra/IPanelMgr.h>
@@ -164,8 +165,8 @@ protected:
 
   // The question shows the address with its password as the preferences panel shows it.
   Shown Question() const {
-    return Question("http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
-                    "/missing.xml");
+    return Question("http://folivox:" + std::string(kMaskedUrlPassword) +
+                    "@127.0.0.1:" + std::to_string(fServer.port()) + "/missing.xml");
   }
   static Shown Question(const std::string& shownAddress) {
     return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance", shownAddress),
