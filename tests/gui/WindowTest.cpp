@@ -13,6 +13,7 @@
 #include "TempHome.h"
 #include "WholeFile.h"
 #include "advert/IAdvertisementAttributes.h"
+#include "publish/UrlPassword.h"
 
 #include <layra/CAlert.h>
 #include <layra/FolderChooser.h>
@@ -75,6 +76,21 @@ void WhenModal(std::function<void(QWidget*)> act) {
       modal = QApplication::activePopupWidget();
     act(modal);
   });
+}
+
+/** Runs `act` on the first message box that comes up, however many times the host runs the
+ *  event loop before it does. */
+void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    act(box);
+  });
+  poll->start(10);
 }
 
 int DarkPixels(const QImage& image, const QRect& area) {
@@ -642,10 +658,13 @@ TEST_F(Selecting, AnAdvertisementTextGivenToTwoFramesPickedByMouseIsUndoneFromTh
   EXPECT_EQ(Text(fSecond), "");
 }
 
-// The real plug-in's preferences dialog: the address typed by keys, then shown again.
-TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswordIsBullets) {
+// The real plug-in's preferences dialog: the address typed by keys, then shown again, and the
+// question about an earlier copy that closing the dialog leads to.
+TEST(PreferencesWindow, ThePasswordIsBulletsInTheRowTheEditorAndTheQuestion) {
   constexpr WidgetID kRowLabel{0x122502}, kRowValue{0x122508}, kEditBox{0x122507};
   TempHome home;
+  // The download from the address fails: closing the dialog asks whether to use this copy.
+  ASSERT_TRUE(folivox::test::WriteWholeFile(home.dataDir() / "FolivoPref.xml", "<CONFIG/>"));
   layra::Host host(layra::HostOptions{
       home.configDir() / "layra", {FOLIVOX_PLUGIN_DIR}, 1, layra::AlertAnswer::Default});
   host.Start();
@@ -665,7 +684,7 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
     ASSERT_TRUE(label);
     QTest::mouseClick(label->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
     edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
-    ASSERT_TRUE(edit && edit->isVisible());
+    ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled());
   };
   auto type = [&](const std::string& text) {
     QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
@@ -683,7 +702,8 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
     return QRect(shown->mapTo(dialog, QPoint(0, 0)), shown->size()).adjusted(3, 3, -3, -3);
   };
   const std::string address = "http://folivox:s3cret@127.0.0.1:9/FolivoPref.xml";
-  const std::string masked = "http://folivox:czNjcmV0@127.0.0.1:9/FolivoPref.xml";
+  const std::string masked =
+      "http://folivox:" + std::string(kMaskedUrlPassword) + "@127.0.0.1:9/FolivoPref.xml";
 
   ASSERT_NO_FATAL_FAILURE(openAndSelect());
   type("http://folivox:s3c");
@@ -691,28 +711,49 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
   EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("s3c"), -1);
   type(address);
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), masked);
+  // OK stores the address; the download from it fails, and the question shows it masked.
+  layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Interactive);
+  QString question;
+  QImage questionShot;
+  WhenMessageBox([&](QMessageBox* box) {
+    question = box->text();
+    questionShot = box->grab().toImage();
+    questionShot.save(QString::fromStdString((folder.path() / "question.png").string()));
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == "No")
+        QTest::mouseClick(button, ::Qt::LeftButton);
+  });
   QTest::mouseClick(static_cast<QPushButton*>(widget(kOKButtonWidgetID)), ::Qt::LeftButton);
+  layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+  EXPECT_NE(question.indexOf(QString::fromStdString(masked)), -1) << question.toStdString();
+  for (const char* secret : {"s3cret", "czNjcmV0"})
+    EXPECT_EQ(question.indexOf(secret), -1) << question.toStdString();
+  EXPECT_GT(DarkPixels(questionShot, questionShot.rect()), 500) << "the question's text";
 
-  // Shown again: readable, in normal style, with the password masked.
+  // Shown again: readable, in normal style, with the password as bullets.
   ASSERT_NO_FATAL_FAILURE(openAndSelect());
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(edit->text().toStdString(), masked);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), masked);
   edit->clearFocus();
   const QImage readable = shot();
   ASSERT_EQ(readable.size(), dialog->size());
   EXPECT_GT(DarkPixels(readable, where(widget(kRowLabel))), 50) << "the row's label";
-  // The ink in the editor is wider than the clear address could draw, as the masked one is.
+  EXPECT_GT(DarkPixels(readable, where(widget(kRowValue))), 50) << "the row's value";
   const QRect box = where(edit);
-  int left = box.right(), right = box.left();
-  for (int x = box.left(); x <= box.right(); ++x) {
-    if (DarkPixels(readable, QRect(x, box.top(), 1, box.height())) > 0) {
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
-  const QFontMetrics metrics(edit->font());
-  EXPECT_GT(right - left, metrics.horizontalAdvance(QString::fromStdString(address)));
-  EXPECT_LE(right - left, metrics.horizontalAdvance(QString::fromStdString(masked)));
+  EXPECT_GT(DarkPixels(readable, box), 50) << "the editor's text";
+
+  // Another file typed into the address as shown: the bullets stay, readable.
+  QTest::keyClick(edit, ::Qt::Key_End);
+  for (std::size_t i = 0; i < std::string("FolivoPref.xml").size(); ++i)
+    QTest::keyClick(edit, ::Qt::Key_Backspace);
+  QTest::keyClicks(edit, "Other.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  const std::string other =
+      "http://folivox:" + std::string(kMaskedUrlPassword) + "@127.0.0.1:9/Other.xml";
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), other);
 
   // A password typed anew is bullets: two of one length look the same.
   type("http://folivox:n3wpass@127.0.0.1:9/FolivoPref.xml");
@@ -721,9 +762,6 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
   type("http://folivox:qwerty7@127.0.0.1:9/FolivoPref.xml");
   EXPECT_EQ(shot().copy(box), first);
   EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("qwerty7"), -1);
-  // Back to the stored password as shown, with another file: readable again.
-  type("http://folivox:czNjcmV0@127.0.0.1:9/Other.xml");
-  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
   QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
   EXPECT_FALSE(window.FrontDialog());
 }
