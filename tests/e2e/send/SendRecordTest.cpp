@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <pty.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace folivox::test {
@@ -177,10 +179,11 @@ TEST(SendRecord, ADamagedOrCutLineIsSkippedAndTheFileIsBoundedToTheLastThousand)
   EXPECT_EQ(SendHistory().size(), kSendHistoryLimit - 1);
 }
 
-/** Runs the layra program; its standard error, and its exit status. */
+/** Runs the layra program; its standard error and output, and its exit status. */
 struct Ran {
   std::string err;
   int status = -1;
+  std::string out;
 };
 
 std::string Layra(PublishingSetup& setup) {
@@ -191,8 +194,9 @@ std::string Layra(PublishingSetup& setup) {
 Ran RunLayra(const std::string& arguments) {
   TempDir folder;
   const auto err = folder.path() / "err";
-  const int status = std::system((arguments + " >/dev/null 2>" + err.string()).c_str());
-  return {ReadWholeFile(err), WEXITSTATUS(status)};
+  const auto out = folder.path() / "out";
+  const int status = std::system((arguments + " >" + out.string() + " 2>" + err.string()).c_str());
+  return {ReadWholeFile(err), WEXITSTATUS(status), ReadWholeFile(out)};
 }
 
 /** Runs the layra program with its standard error on a pseudo-terminal; what it wrote there
@@ -420,6 +424,53 @@ TEST(Resend, AKillDuringAResendLosesNoUnsentFile) {
       << resent.err;
   EXPECT_TRUE(OpenBatches().empty());
   EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+}
+
+// Each setup breaks one link; the step that uses it fails with what to fix, the steps after
+// it do not run, and the configuration file the start-up downloaded stays as it was.
+TEST(CheckConnection, TheFirstFailingStepSaysWhatToFixAndTheConfigurationFileStays) {
+  const auto makeFolder = [](PublishingSetup& setup) {
+    std::filesystem::create_directories(setup.ftp().root() / "pages");
+  };
+  const std::vector<std::tuple<const char*, std::function<void(PublishingSetup&)>, std::string>>
+      cases = {{"good", makeFolder, "passed  Leave the server (QUIT)"},
+               {"wrong password",
+                [&](PublishingSetup& setup) {
+                  makeFolder(setup);
+                  setup.http().PutFile(
+                      "FolivoPref.xml",
+                      setup.ConfigurationXml({.grabUrl = "ftp://folivox:wrong@127.0.0.1:" +
+                                                         std::to_string(setup.ftp().port()) +
+                                                         "/pages"}));
+                },
+                "the server refused the login for user folivox; check the user and password"},
+               {"no folder", [](PublishingSetup&) {}, "the folder /pages/ does not exist"},
+               {"404",
+                [](PublishingSetup& setup) {
+                  std::filesystem::remove(setup.http().root() / "FolivoPref.xml");
+                },
+                "FAILED  Download the configuration from http://127.0.0.1:"},
+               {"no configuration",
+                [](PublishingSetup& setup) {
+                  setup.http().PutFile("FolivoPref.xml", "<html><body>Please log in</body></html>");
+                },
+                "the address answers a page that is no configuration"}};
+  for (const auto& [name, breakIt, lastLine] : cases) {
+    SCOPED_TRACE(name);
+    PublishingSetup setup;
+    ASSERT_TRUE(setup.Start());
+    breakIt(setup);
+    const std::string kept = ReadWholeFile(setup.workingFolder() / "FolivoPref.xml");
+    const Ran checked = RunLayra(Layra(setup) + " --check-connection");
+    EXPECT_EQ(checked.status, std::string(name) == "good" ? 0 : 2) << checked.err;
+    EXPECT_NE(checked.out.find(lastLine), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("FAILED"), checked.out.rfind("FAILED")) << "one failing step";
+    EXPECT_EQ(checked.out.find(setup.ftp().password()), std::string::npos);
+    EXPECT_EQ(checked.out.find(":wrong@"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(setup.workingFolder() / "FolivoPref.xml"), kept);
+    EXPECT_TRUE(CommandsFrom(setup.ftp(), 0, "MKD").empty());
+    EXPECT_TRUE(CommandsFrom(setup.ftp(), 0, "STOR").empty());
+  }
 }
 
 } // namespace
