@@ -772,6 +772,67 @@ std::filesystem::path ShotsFolder(const TempDir& fallback) {
   return kept ? std::filesystem::path(kept) : fallback.path();
 }
 
+// "Test connection" checks the address as typed, before OK, and says which step failed; the
+// configuration file stays as it was whatever the address answers.
+TEST(PreferencesWindow, TestConnectionChecksTheAddressAsTypedAndNamesTheFailingStep) {
+  constexpr WidgetID kRowLabel{0x122502}, kEditBox{0x122507}, kTest{0x122532};
+  folivox::test::PublishingSetup setup;
+  ASSERT_TRUE(setup.Start());
+  std::filesystem::create_directories(setup.ftp().root() / "pages");
+  const std::string ftp = "ftp://folivox:wrong@127.0.0.1:" + std::to_string(setup.ftp().port());
+  setup.http().PutFile("wrong.xml", setup.ConfigurationXml({.grabUrl = ftp + "/pages"}));
+  setup.http().PutFile("nofolder.xml", setup.ConfigurationXml({.folder = "/nosuch"}));
+  setup.http().PutFile("page.xml", "<html><body>Please log in</body></html>");
+  const std::string kept = folivox::test::ReadWholeFile(setup.workingFolder() / "FolivoPref.xml");
+  TempDir folder;
+  const std::filesystem::path shots = ShotsFolder(folder);
+  Desktop window(setup.host());
+  window.show();
+  window.RunBusy([&] { setup.host().PerformAction(ActionID{0x12250D}); });
+  layra::gui::HostDialog* dialog = window.FrontDialog();
+  ASSERT_TRUE(dialog);
+  auto widget = [&](WidgetID id) {
+    InterfacePtr<IPanelControlData> children(dialog->View(), UseDefaultIID());
+    return window.WidgetFor(children->FindWidget(id, 9999));
+  };
+  QTest::mouseClick(widget(kRowLabel)->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
+  auto* edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
+  ASSERT_TRUE(edit);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "passed  Leave the server (QUIT)"},
+      {"wrong.xml", "FAILED  Log in to ftp://127.0.0.1:"},
+      {"nofolder.xml", "FAILED  Go to the folder /nosuch"},
+      {"missing.xml", "FAILED  Download the configuration from http://127.0.0.1:"},
+      {"page.xml", "FAILED  Read the configuration and its GRABURL"}};
+  for (const auto& [file, line] : cases) {
+    SCOPED_TRACE(file);
+    if (!file.empty()) {
+      QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
+      QTest::keyClicks(edit, QString::fromStdString(setup.http().url("/" + file)));
+      edit->clearFocus();
+    }
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Interactive);
+    QString said;
+    WhenMessageBox([&](QMessageBox* box) {
+      said = box->text();
+      box->grab().save(QString::fromStdString(
+          (shots / ("test-connection-" + (file.empty() ? "good" : file) + ".png")).string()));
+      layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+      QTest::mouseClick(box->buttons().front(), ::Qt::LeftButton);
+    });
+    QTest::mouseClick(static_cast<QPushButton*>(widget(kTest)), ::Qt::LeftButton);
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+    EXPECT_NE(said.indexOf(QString::fromStdString(line)), -1) << said.toStdString();
+    EXPECT_EQ(said.indexOf("wrong"), said.indexOf("wrong.xml")) << "no password shown";
+    EXPECT_EQ(said.indexOf(QString::fromStdString(setup.ftp().password())), -1);
+  }
+  std::string error;
+  EXPECT_TRUE(window.Screenshot(shots / "preferences.png", "dialog", &error)) << error;
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
+  EXPECT_EQ(folivox::test::ReadWholeFile(setup.workingFolder() / "FolivoPref.xml"), kept);
+  EXPECT_TRUE(setup.ftp().storedPaths().empty());
+}
+
 /** What a palette shows, by the automation service, as a person would read it. */
 std::string Dump(const std::string& palette) {
   std::istringstream step("dump \"" + palette + "\"");
