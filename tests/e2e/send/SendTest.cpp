@@ -2,6 +2,7 @@
 // what stays behind when something fails.
 
 #include "PublishingSetup.h"
+#include "TempDir.h"
 #include "WholeFile.h"
 
 #include <layra/host/Alerts.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace folivox::test {
 namespace {
@@ -44,6 +46,17 @@ std::vector<std::string> Matching(const std::vector<std::string>& paths,
 const std::vector<layra::AlertRecord>& Alerts() {
   return layra::Alerts::Instance().Log();
 }
+
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : fPrevious(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(fPrevious); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  mode_t fPrevious;
+};
 
 class Send : public testing::Test {
 protected:
@@ -247,19 +260,37 @@ TEST_F(Send, MenuSendThenHiddenActionSendsOnceAndAgainAfterwards) {
   EXPECT_EQ(fSetup.ftp().storedPaths().size(), 8u);
 }
 
-TEST_F(Send, GrabUrlWithoutLoginExportsNothing) {
-  for (ConfigurationText configuration :
-       {ConfigurationText{"", "ftp://127.0.0.1:1/pages", true, "/pages", ""},
-        ConfigurationText{"", "", false, "/pages", ""}}) {
+TEST_F(Send, GrabUrlWithoutLoginOrNotFtpExportsNothing) {
+  // A local folder a file:// address could fill: the page's folder is there already.
+  const TempDir local;
+  const std::filesystem::path outside = local.path() / "in@box";
+  const std::filesystem::path pageFolder = outside / "pages" / "08_12_05" / "12";
+  ASSERT_TRUE(std::filesystem::create_directories(pageFolder));
+  for (const std::string& grabUrl :
+       {std::string("ftp://127.0.0.1:1/pages"), "file://" + outside.string() + "/pages",
+        std::string("http://u:p@127.0.0.1:1/pages"), std::string("u:p@127.0.0.1:1/pages"),
+        std::string("gopher://u:p@127.0.0.1:1/pages")}) {
+    SCOPED_TRACE(grabUrl);
     PublishingSetup setup;
-    ASSERT_TRUE(setup.Start(configuration));
+    ASSERT_TRUE(setup.Start(ConfigurationText{.grabUrl = grabUrl}));
     setup.OpenDocument("08_12_05_012.lyd", 1);
     setup.Send();
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_NE(Alerts()[0].message.find("properly formatted GRABURL"), std::string::npos);
     EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
-    EXPECT_TRUE(setup.ftp().storedPaths().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(pageFolder));
   }
+  // Without a GRABURL the download is no configuration at all, and nothing can be sent.
+  PublishingSetup setup;
+  ASSERT_TRUE(setup.Start(ConfigurationText{.withGrabUrl = false}));
+  ASSERT_FALSE(Alerts().empty());
+  EXPECT_NE(Alerts().back().message.find("Could not download the config file"), std::string::npos);
+  layra::Alerts::Instance().ClearLog();
+  setup.OpenDocument("08_12_05_012.lyd", 1);
+  setup.Send();
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+  EXPECT_TRUE(setup.ftp().storedPaths().empty());
 }
 
 TEST_F(Send, RangeBeyondTheDocumentIsRefusedWithOneAlert) {
@@ -309,14 +340,48 @@ protected:
   SendRefused() : Send(FtpTestServerOptions{.refuseLogin = true}) {}
 };
 
-TEST_F(SendRefused, ReportsTheRefusalAndDeletesNothing) {
+TEST_F(SendRefused, ReportsTheRefusalAndDeletesNothingAndKeepsItFromOtherUsers) {
+  // What the working folder holds carries the FTP login or shows unpublished pages: it is the
+  // user's alone whatever the umask, also where an earlier run left it readable. The folder
+  // itself may be shared with other programs and keeps its mode.
+  const ScopedUmask permissive(0);
+  for (const char* name : {"FolivoPref.xml", "FolivoPref_.xml"}) {
+    ASSERT_TRUE(WriteWholeFile(fSetup.workingFolder() / name, "<CONFIG/>"));
+    std::filesystem::permissions(fSetup.workingFolder() / name, std::filesystem::perms(0644));
+  }
+  const unsigned folderMode = PermissionBits(fSetup.workingFolder());
   ASSERT_TRUE(fSetup.Start());
   fSetup.OpenDocument("08_12_05_012.lyd", 1);
   fSetup.Send();
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_NE(Alerts()[0].message.find("Error: Login denied"), std::string::npos)
       << Alerts()[0].message;
-  EXPECT_EQ(fSetup.LeftInWorkingFolder().size(), 4u);
+  std::vector<std::string> left = fSetup.LeftInWorkingFolder();
+  EXPECT_EQ(left.size(), 4u);
+  left.insert(left.end(), {"FolivoPref.xml", "FolivoPref_.xml"});
+  for (const std::string& name : left)
+    EXPECT_EQ(PermissionBits(fSetup.workingFolder() / name), 0600u) << name;
+  EXPECT_EQ(PermissionBits(fSetup.workingFolder()), folderMode);
+}
+
+class SendWithEncodedLogin : public Send {
+protected:
+  // Characters that must be percent-encoded in a URL's login, and are in GRABURL.
+  SendWithEncodedLogin()
+      : Send(FtpTestServerOptions{.user = "jan@news", .password = "p@ss:/%#?w 1"}) {}
+};
+
+TEST_F(SendWithEncodedLogin, LogsInWithTheDecodedLogin) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  testing::internal::CaptureStdout();
+  fSetup.Send();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Alerts().empty()) << Alerts().front().message;
+  EXPECT_EQ(fSetup.ftp().storedPaths().size(), 4u);
+  EXPECT_EQ(fSetup.ftp().loginCount(), 1);
+  EXPECT_TRUE(fSetup.LeftInWorkingFolder().empty());
+  EXPECT_NE(out.find("ftp = 'ftp://jan%40news:***@127.0.0.1:"), std::string::npos) << out;
 }
 
 TEST_F(Send, ServerThatIsDownIsReported) {
