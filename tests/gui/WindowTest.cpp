@@ -7,10 +7,13 @@
 #include "DocumentView.h"
 #include "HostWindows.h"
 #include "Look.h"
+#include "ProgressWindow.h"
+#include "PublishingSetup.h"
 #include "TempDir.h"
 #include "TempHome.h"
 #include "WholeFile.h"
 #include "advert/IAdvertisementAttributes.h"
+#include "publish/UrlPassword.h"
 
 #include <layra/CAlert.h>
 #include <layra/FolderChooser.h>
@@ -27,6 +30,7 @@
 #include <layra/ITextControlData.h>
 #include <layra/ITreeViewMgr.h>
 #include <layra/SnapshotUtils.h>
+#include <layra/TaskProgress.h>
 #include <layra/host/Automation.h>
 #include <layra/host/Host.h>
 #include <layra/host/PageImage.h>
@@ -41,7 +45,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +76,21 @@ void WhenModal(std::function<void(QWidget*)> act) {
       modal = QApplication::activePopupWidget();
     act(modal);
   });
+}
+
+/** Runs `act` on the first message box that comes up, however many times the host runs the
+ *  event loop before it does. */
+void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+  auto* poll = new QTimer();
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    act(box);
+  });
+  poll->start(10);
 }
 
 int DarkPixels(const QImage& image, const QRect& area) {
@@ -670,10 +691,13 @@ TEST_F(Selecting, AnAdvertisementTextGivenToTwoFramesPickedByMouseIsUndoneFromTh
   EXPECT_EQ(Text(fSecond), "");
 }
 
-// The real plug-in's preferences dialog: the address typed by keys, then shown again.
-TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswordIsBullets) {
+// The real plug-in's preferences dialog: the address typed by keys, then shown again, and the
+// question about an earlier copy that closing the dialog leads to.
+TEST(PreferencesWindow, ThePasswordIsBulletsInTheRowTheEditorAndTheQuestion) {
   constexpr WidgetID kRowLabel{0x122502}, kRowValue{0x122508}, kEditBox{0x122507};
   TempHome home;
+  // The download from the address fails: closing the dialog asks whether to use this copy.
+  ASSERT_TRUE(folivox::test::WriteWholeFile(home.dataDir() / "FolivoPref.xml", "<CONFIG/>"));
   layra::Host host(layra::HostOptions{
       home.configDir() / "layra", {FOLIVOX_PLUGIN_DIR}, 1, layra::AlertAnswer::Default});
   host.Start();
@@ -693,7 +717,7 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
     ASSERT_TRUE(label);
     QTest::mouseClick(label->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
     edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
-    ASSERT_TRUE(edit && edit->isVisible());
+    ASSERT_TRUE(edit && edit->isVisible() && edit->isEnabled());
   };
   auto type = [&](const std::string& text) {
     QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
@@ -711,7 +735,8 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
     return QRect(shown->mapTo(dialog, QPoint(0, 0)), shown->size()).adjusted(3, 3, -3, -3);
   };
   const std::string address = "http://folivox:s3cret@127.0.0.1:9/FolivoPref.xml";
-  const std::string masked = "http://folivox:czNjcmV0@127.0.0.1:9/FolivoPref.xml";
+  const std::string masked =
+      "http://folivox:" + std::string(kMaskedUrlPassword) + "@127.0.0.1:9/FolivoPref.xml";
 
   ASSERT_NO_FATAL_FAILURE(openAndSelect());
   type("http://folivox:s3c");
@@ -719,28 +744,49 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
   EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("s3c"), -1);
   type(address);
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), masked);
+  // OK stores the address; the download from it fails, and the question shows it masked.
+  layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Interactive);
+  QString question;
+  QImage questionShot;
+  WhenMessageBox([&](QMessageBox* box) {
+    question = box->text();
+    questionShot = box->grab().toImage();
+    questionShot.save(QString::fromStdString((folder.path() / "question.png").string()));
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == "No")
+        QTest::mouseClick(button, ::Qt::LeftButton);
+  });
   QTest::mouseClick(static_cast<QPushButton*>(widget(kOKButtonWidgetID)), ::Qt::LeftButton);
+  layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+  EXPECT_NE(question.indexOf(QString::fromStdString(masked)), -1) << question.toStdString();
+  for (const char* secret : {"s3cret", "czNjcmV0"})
+    EXPECT_EQ(question.indexOf(secret), -1) << question.toStdString();
+  EXPECT_GT(DarkPixels(questionShot, questionShot.rect()), 500) << "the question's text";
 
-  // Shown again: readable, in normal style, with the password masked.
+  // Shown again: readable, in normal style, with the password as bullets.
   ASSERT_NO_FATAL_FAILURE(openAndSelect());
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(edit->text().toStdString(), masked);
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), masked);
   edit->clearFocus();
   const QImage readable = shot();
   ASSERT_EQ(readable.size(), dialog->size());
   EXPECT_GT(DarkPixels(readable, where(widget(kRowLabel))), 50) << "the row's label";
-  // The ink in the editor is wider than the clear address could draw, as the masked one is.
+  EXPECT_GT(DarkPixels(readable, where(widget(kRowValue))), 50) << "the row's value";
   const QRect box = where(edit);
-  int left = box.right(), right = box.left();
-  for (int x = box.left(); x <= box.right(); ++x) {
-    if (DarkPixels(readable, QRect(x, box.top(), 1, box.height())) > 0) {
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
-  const QFontMetrics metrics(edit->font());
-  EXPECT_GT(right - left, metrics.horizontalAdvance(QString::fromStdString(address)));
-  EXPECT_LE(right - left, metrics.horizontalAdvance(QString::fromStdString(masked)));
+  EXPECT_GT(DarkPixels(readable, box), 50) << "the editor's text";
+
+  // Another file typed into the address as shown: the bullets stay, readable.
+  QTest::keyClick(edit, ::Qt::Key_End);
+  for (std::size_t i = 0; i < std::string("FolivoPref.xml").size(); ++i)
+    QTest::keyClick(edit, ::Qt::Key_Backspace);
+  QTest::keyClicks(edit, "Other.xml");
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  const std::string other =
+      "http://folivox:" + std::string(kMaskedUrlPassword) + "@127.0.0.1:9/Other.xml";
+  EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().toStdString(), other);
 
   // A password typed anew is bullets: two of one length look the same.
   type("http://folivox:n3wpass@127.0.0.1:9/FolivoPref.xml");
@@ -749,11 +795,149 @@ TEST(PreferencesWindow, TheAddressIsReadableWithItsPasswordMaskedAndATypedPasswo
   type("http://folivox:qwerty7@127.0.0.1:9/FolivoPref.xml");
   EXPECT_EQ(shot().copy(box), first);
   EXPECT_EQ(static_cast<QLabel*>(widget(kRowValue))->text().indexOf("qwerty7"), -1);
-  // Back to the stored password as shown, with another file: readable again.
-  type("http://folivox:czNjcmV0@127.0.0.1:9/Other.xml");
-  EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
   QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
   EXPECT_FALSE(window.FrontDialog());
+}
+
+// Where the screenshots of the sends go: $WINDOW_TEST_SHOTS when set, to be looked at.
+std::filesystem::path ShotsFolder(const TempDir& fallback) {
+  const char* kept = std::getenv("WINDOW_TEST_SHOTS");
+  return kept ? std::filesystem::path(kept) : fallback.path();
+}
+
+/** What a palette shows, by the automation service, as a person would read it. */
+std::string Dump(const std::string& palette) {
+  std::istringstream step("dump \"" + palette + "\"");
+  std::ostringstream out;
+  std::string error;
+  EXPECT_TRUE(layra::RunSteps(step, "dump", out, error)) << error;
+  return out.str();
+}
+
+std::string Ticks(const std::string& dump) {
+  std::string ticks;
+  for (std::size_t at = dump.find("checkbox #0x12250f "); at != std::string::npos;
+       at = dump.find("checkbox #0x12250f ", at + 1))
+    ticks += dump[at + 20] == 'n' ? "1" : "0"; // "on" or "off"
+  return ticks;
+}
+
+// Four pages of three variants are sixteen files; the server never answers the eighth STOR.
+TEST(SendWindow, ProgressAdvancesCancelStopsAStalledSendAndTheResultMarksAndHistoryShow) {
+  folivox::test::FtpTestServerOptions ftp;
+  ftp.stallStor = 8;
+  folivox::test::PublishingSetup setup(ftp);
+  ASSERT_TRUE(setup.Start());
+  const UIDRef document = setup.OpenDocument("08_12_05_005-008.lyd", 4);
+  TempDir folder;
+  const std::filesystem::path shots = ShotsFolder(folder);
+  auto window = std::make_unique<Desktop>(setup.host());
+  window->AddDocument(document);
+  window->show();
+  auto panels = [] {
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    return InterfacePtr<IPanelMgr>(application->QueryPanelManager());
+  };
+  auto find = [&](WidgetID panel, WidgetID id) {
+    InterfacePtr<IPanelControlData> children(panels()->GetPanelFromWidgetID(panel),
+                                             UseDefaultIID());
+    return window->WidgetFor(children->FindWidget(id, 9999));
+  };
+  panels()->ShowPanelByWidgetID(WidgetID{0x122500}, true);
+  std::istringstream tick("toggle row 2 in #0x12250c");
+  std::ostringstream ignored;
+  std::string error;
+  ASSERT_TRUE(layra::RunSteps(tick, "tick", ignored, error)) << error;
+  const std::string ticksBefore = Ticks(Dump("Folivox"));
+  ASSERT_EQ(ticksBefore, "0100");
+
+  // The palette's send button, clicked; the dialog is watched while the send runs.
+  auto* dialog = window->Progress();
+  auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("task-bar"));
+  auto* text = dialog->findChild<QLabel*>(QStringLiteral("task-text"));
+  auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("task-cancel"));
+  ASSERT_TRUE(bar && text && cancel);
+  std::vector<int> values;
+  std::vector<std::string> texts;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!dialog->isVisible())
+      return;
+    values.push_back(bar->value());
+    texts.push_back(text->text().toStdString());
+    // Twelve renders, four manifests and seven files done: the eighth waits for its reply.
+    if (bar->value() < 12 + 4 + 7 || !cancel->isEnabled())
+      return;
+    dialog->grab().save(QString::fromStdString((shots / "progress.png").string()));
+    QTest::mouseClick(cancel, ::Qt::LeftButton);
+  });
+  watch.start();
+  QTest::mouseClick(find(WidgetID{0x122500}, WidgetID{0x122527}), ::Qt::LeftButton);
+  watch.stop();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+            "Send cancelled: 7 of 16 files sent");
+  ASSERT_FALSE(values.empty());
+  EXPECT_TRUE(texts.back().starts_with("Uploading file 8 of 16: 08_12_05..007_")) << texts.back();
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_GT(values.back(), values.front()) << "the bar moved";
+  for (const std::string& said : texts)
+    EXPECT_EQ(said.find(setup.ftp().password()), std::string::npos) << said;
+  // Nothing changed on the client: no alert, the ticks, the document, the unsent files.
+  EXPECT_TRUE(layra::Alerts::Instance().Log().empty());
+  EXPECT_EQ(Ticks(Dump("Folivox")), ticksBefore);
+  EXPECT_FALSE(document.GetDataBase()->IsModified());
+  EXPECT_EQ(setup.LeftInWorkingFolder().size(), 9u);
+  window->grab().save(QString::fromStdString((shots / "cancelled.png").string()));
+  {
+    // Esc in the dialog cancels as the button does.
+    TaskProgress task(PMString("Esc", PMString::kDontTranslateDuringCall), 2);
+    EXPECT_FALSE(task.WasCancelled());
+    QTest::keyClick(dialog, ::Qt::Key_Escape);
+    EXPECT_TRUE(task.WasCancelled());
+  }
+
+  // Sent again, to its end: the result line, and every row's mark.
+  QTest::mouseClick(find(WidgetID{0x122500}, WidgetID{0x122527}), ::Qt::LeftButton);
+  const std::string result = window->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(result.starts_with("Sent pages 5\u20138: 16 files, ")) << result;
+  EXPECT_NE(result.find(" to ftp://folivox@127.0.0.1:"), std::string::npos) << result;
+  EXPECT_EQ(result.find(setup.ftp().password()), std::string::npos);
+  window->grab().save(QString::fromStdString((shots / "sent.png").string()));
+
+  // The history palette, listed in the Window menu: newest first, the files of a row clicked.
+  const auto entries = window->findChildren<QAction*>();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                          [](QAction* entry) { return entry->text() == "Send history"; }));
+  panels()->ShowPanelByWidgetID(WidgetID{0x122529}, true);
+  QCoreApplication::processEvents();
+  const std::string history = Dump("Send history");
+  const auto sent = history.find("\u2714");
+  const auto cancelled = history.find("\u2298");
+  EXPECT_TRUE(sent != std::string::npos && cancelled != std::string::npos && sent < cancelled)
+      << history;
+  EXPECT_EQ(history.find(setup.ftp().password()), std::string::npos);
+  std::istringstream select("select rows 2 in #0x12252a");
+  ASSERT_TRUE(layra::RunSteps(select, "select", ignored, error)) << error;
+  const std::string files = Dump("Send history");
+  EXPECT_NE(files.find("\"sent  page 5  08_12_05..005_"), std::string::npos) << files;
+  EXPECT_NE(files.find("tree #0x12252b rows 16"), std::string::npos) << files;
+  std::string shotError;
+  EXPECT_TRUE(window->Screenshot(shots / "history.png", "Send history", &shotError)) << shotError;
+
+  // After a restart the marks come from the history.
+  window.reset();
+  setup.Restart();
+  window = std::make_unique<Desktop>(setup.host());
+  window->AddDocument(
+      setup.host().OpenDocument(setup.home().path() / "08_12_05_005-008.lyd", nullptr));
+  window->show();
+  panels()->ShowPanelByWidgetID(WidgetID{0x122500}, true);
+  QCoreApplication::processEvents();
+  const std::string marks = Dump("Folivox");
+  EXPECT_NE(marks.find("text #0x122528 \"\u2714\" tip \"Last sent "), std::string::npos) << marks;
+  EXPECT_TRUE(window->Screenshot(shots / "marks.png", "Folivox", &shotError)) << shotError;
 }
 
 TEST(WindowProgram, LayraGuiWritesScreenshotsOfTheWindowAPaletteAndTheDialogInFront) {

@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "TestServers.h"
 #include "prefs/ICommonPreferenceData.h"
+#include "publish/UrlPassword.h"
 
 #include <layra/IApplication.h>
 #include <layra/IPanelMgr.h>
@@ -31,7 +32,8 @@ constexpr ActionID kAcquireConfiguration{0x122506};
 constexpr WidgetID kPagePanel{0x122500};
 // Loading it shows on standard output, where its JPEG quality is brought into range.
 const std::string kServedConfiguration =
-    "<CONFIG><PREVQUALITY XSCALE='1' YSCALE='1' DPI='72' JPEGQUALITY='9' STRING='-a'/></CONFIG>";
+    "<CONFIG><PREVQUALITY XSCALE='1' YSCALE='1' DPI='72' JPEGQUALITY='9' STRING='-a'/>"
+    "<GRABURL>ZnRwOi8vdTpwQGZ0cC5leGFtcGxlL3BhZ2Vz</GRABURL></CONFIG>";
 const std::string kServedConfigurationLoaded = "JPEGQUALITY=\"9\" is outside 1 to 4";
 
 struct Shown {
@@ -180,8 +182,8 @@ protected:
 
   // The question shows the address with its password as the preferences panel shows it.
   Shown Question() const {
-    return Question("http://folivox:czNjcmV0@127.0.0.1:" + std::to_string(fServer.port()) +
-                    "/missing.xml");
+    return Question("http://folivox:" + std::string(kMaskedUrlPassword) +
+                    "@127.0.0.1:" + std::to_string(fServer.port()) + "/missing.xml");
   }
   static Shown Question(const std::string& shownAddress) {
     return {Text("0x122500kCURLInitFailedButFileExistFromPreviousIntance", shownAddress),
@@ -219,6 +221,9 @@ TEST_F(OldCopy, AnswersThatAreNoConfigurationKeepItAndAsk) {
     int status;
   } answers[] = {{kServedConfiguration, 302},
                  {"<!DOCTYPE html><html><body><p>Please log in<br></body></html>", 200},
+                 // Well-formed, but no configuration: its root has no GRABURL child.
+                 {"<html><body>Please log in</body></html>", 200},
+                 {"<html><body><GRABURL>Zm9v</GRABURL></body></html>", 200},
                  {"", 200},
                  {bytes, 200},
                  {"<CONFIG>" + std::string(17u << 20, ' ') + "</CONFIG>", 200}};

@@ -5,6 +5,7 @@
 #include "TempHome.h"
 #include "TestServers.h"
 #include "prefs/ICommonPreferenceData.h"
+#include "publish/UrlPassword.h"
 
 #include <layra/CmdUtils.h>
 #include <layra/host/Automation.h>
@@ -20,7 +21,8 @@ namespace {
 using folivox::test::CapturedOutput;
 using folivox::test::HttpTestServer;
 
-// Each password occurs only in its address; base64 of "n3w" is "bjN3".
+// Each password occurs only in its address; "czNjcmV0" is base64 of the stored one, which
+// must not show either.
 constexpr const char* kStoredPassword = "s3cret";
 constexpr const char* kNewPassword = "n3w";
 
@@ -106,7 +108,8 @@ class PreferencesDialog : public PreferencesPage {
 protected:
   void SetUp() override {
     for (const char* folder : {"old", "new"})
-      ASSERT_TRUE(fServer.PutFile(std::string(folder) + "/FolivoPref.xml", "<CONFIG/>"));
+      ASSERT_TRUE(
+          fServer.PutFile(std::string(folder) + "/FolivoPref.xml", "<CONFIG><GRABURL/></CONFIG>"));
     ASSERT_TRUE(fServer.Start());
     // No address yet: the start-up's download fails and is not tried again in this run.
     ASSERT_NO_FATAL_FAILURE(StartHost(FOLIVOX_PLUGIN_DIR));
@@ -126,9 +129,9 @@ protected:
     const std::pair<const char*, std::string> names[] = {
         {"{old}", fOldAddress},
         {"{new}", Address("new", kNewPassword)},
-        {"{moved}", Address("new", "czNjcmV0")},
+        {"{moved}", Address("new", kMaskedUrlPassword)},
         {"{moved-clear}", Address("new", kStoredPassword)},
-        {"{old-masked}", Address("old", "czNjcmV0")}};
+        {"{old-masked}", Address("old", kMaskedUrlPassword)}};
     for (const auto& [name, value] : names) {
       if (const auto at = text.find(name); at != std::string::npos)
         text.replace(at, std::string(name).size(), value);
@@ -165,8 +168,10 @@ TEST_P(PreferencesDialogCases, WritesOnlyOnOkWhatTheVisitedRowHoldsAndNeverShows
   }
   for (const char* line : c.shown)
     EXPECT_NE(fShown.find(Expanded(line)), std::string::npos) << line << "\n" << fShown;
-  EXPECT_NE(fShown.find("\"http://folivox:czNjcmV0@127.0.0.1:"), std::string::npos) << fShown;
-  for (const char* password : {kStoredPassword, kNewPassword}) {
+  EXPECT_NE(fShown.find("\"http://folivox:" + std::string(kMaskedUrlPassword) + "@127.0.0.1:"),
+            std::string::npos)
+      << fShown;
+  for (const char* password : {kStoredPassword, kNewPassword, "czNjcmV0"}) {
     EXPECT_EQ(fShown.find(password), std::string::npos) << fShown;
     EXPECT_EQ(printed.find(password), std::string::npos) << printed;
   }
@@ -179,8 +184,8 @@ const DialogCase kDialogCases[] = {
      "{old}",
      0,
      0},
-    // The row and the editor show the password masked, the editor in clear so that the address
-    // can be read; the hook turns the masked form back into the stored address, so nothing
+    // The row and the editor show the password as bullets, the editor in clear so that the
+    // address can be read; the hook turns the bullets back into the stored password, so nothing
     // changed and nothing is downloaded.
     {"SameRowThriceUnchanged",
      {"select rows 1 in #0x122503", "select rows 1 in #0x122503", "select rows 1 in #0x122503",
@@ -201,8 +206,8 @@ const DialogCase kDialogCases[] = {
      "{new}",
      1,
      1},
-    // Another folder typed into the shown address: the password stays masked and readable in
-    // the editor and the row, and is stored in clear.
+    // Another folder typed into the shown address: the password stays bullets in the editor and
+    // the row, and the stored one is kept.
     {"NewFolderKeepsThePassword",
      {"select rows 1 in #0x122503", "type \"{moved}\" into #0x122507", "dump dialog", "confirm"},
      "{moved-clear}",
@@ -218,7 +223,9 @@ TEST_F(PreferencesDialog, TypingShowsTheNewAddressMaskedInTheRowAtOnce) {
   ASSERT_TRUE(Run({"action 0x12250D", "select rows 1 in #0x122503",
                    "type \"" + Address("new", kNewPassword) + "\" into #0x122507", "dump dialog",
                    "confirm"}));
-  EXPECT_NE(fShown.find("text #0x122508 \"http://folivox:bjN3@127.0.0.1:"), std::string::npos)
+  EXPECT_NE(fShown.find("text #0x122508 \"http://folivox:" + std::string(kMaskedUrlPassword) +
+                        "@127.0.0.1:"),
+            std::string::npos)
       << fShown;
   EXPECT_NE(fShown.find("editbox #0x122507 \"•••"), std::string::npos) << fShown;
   EXPECT_EQ(fServer.requestLines().back(), "GET /new/FolivoPref.xml HTTP/1.1");
@@ -274,6 +281,60 @@ TEST_F(ProbePage, GroupChoiceAndFolderRows) {
   EXPECT_TRUE(Shows("text #0x122508 \"/tmp/chosen\""));
   EXPECT_EQ(Stored("ProbeMode"), "s");
   EXPECT_EQ(Stored("ProbeFolder"), "/tmp/chosen");
+}
+
+// Typing goes to the selected row; with none selected the editor takes nothing.
+TEST_F(ProbePage, TheEditorIsDisabledWhileNoRowIsSelected) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Run({"dump dialog"}));
+  EXPECT_TRUE(Shows("editbox #0x122507 disabled\n"));
+  EXPECT_FALSE(Run({"type \"/typed\" into #0x122507"}));
+  ASSERT_TRUE(Select("Folder"));
+  EXPECT_TRUE(Shows("editbox #0x122507 \"/old\"\n"));
+  // The same row clicked again with the Command key: none is selected.
+  const std::string folder = RowOf("Folder");
+  ASSERT_TRUE(Run({"select rows " + folder + " " + folder + " in #0x122503", "dump dialog"}));
+  EXPECT_TRUE(Shows("editbox #0x122507 disabled\n"));
+  EXPECT_FALSE(Run({"type \"/typed\" into #0x122507"}));
+  ASSERT_TRUE(Run({"confirm"}));
+  EXPECT_EQ(Stored("ProbeFolder"), "/old");
+}
+
+// What a row holds is kept with the row, not with its widget, which goes while its group is
+// collapsed: the row shows it again when the group opens, and OK stores it either way.
+TEST_F(ProbePage, EditsOfRowsInACollapsedGroupAreShownAgainAndStored) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Select("Mode"));
+  ASSERT_TRUE(Run({"choose \"Slow\" in #0x122506"}));
+  ASSERT_TRUE(Select("Folder"));
+  const std::string group = RowOf("Probe group");
+  ASSERT_TRUE(Run({"type \"/typed\" into #0x122507", "collapse row " + group + " in #0x122503",
+                   "expand row " + group + " in #0x122503", "dump dialog"}));
+  EXPECT_NE(fShown.find("text #0x122508 \"Slow\""), std::string::npos) << fShown;
+  EXPECT_TRUE(Shows("text #0x122508 \"/typed\""));
+  ASSERT_TRUE(Run({"collapse row " + group + " in #0x122503", "confirm"}));
+  EXPECT_EQ(Stored("ProbeMode"), "s");
+  EXPECT_EQ(Stored("ProbeFolder"), "/typed");
+  // What was entered before a cancel is gone: shown again, the page starts from the store.
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Select("Folder"));
+  ASSERT_TRUE(Run({"type \"/cancelled\" into #0x122507", "cancel"}));
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Run({"dump dialog"}));
+  EXPECT_TRUE(Shows("text #0x122508 \"/typed\""));
+}
+
+// A double click on a selected row turns it over and is handled, so no handler behind the
+// tree acts on it; with no row selected there is nothing to turn and it is not handled.
+TEST_F(ProbePage, ADoubleClickTurnsTheSelectedRowOverAndIsHandled) {
+  ASSERT_TRUE(Open());
+  const std::string group = RowOf("Probe group");
+  EXPECT_FALSE(Run({"double-click row " + group + " in #0x122503"}));
+  for (const char* shown : {"selected\n", "selected expanded\n"}) {
+    ASSERT_TRUE(Run({"select rows " + group + " in #0x122503",
+                     "double-click row " + group + " in #0x122503", "dump dialog"}));
+    EXPECT_TRUE(Shows("row " + group + " " + shown)) << shown;
+  }
 }
 
 } // namespace

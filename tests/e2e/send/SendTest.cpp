@@ -2,10 +2,12 @@
 // what stays behind when something fails.
 
 #include "PublishingSetup.h"
+#include "TempDir.h"
 #include "WholeFile.h"
 
 #include <layra/host/Alerts.h>
 #include <layra/host/Automation.h>
+#include <layra/host/RenderWorkers.h>
 #include <platform/Identity.h>
 
 #include <graphics/JpegCodec.h>
@@ -13,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 namespace folivox::test {
 namespace {
@@ -42,6 +46,17 @@ std::vector<std::string> Matching(const std::vector<std::string>& paths,
 const std::vector<layra::AlertRecord>& Alerts() {
   return layra::Alerts::Instance().Log();
 }
+
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : fPrevious(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(fPrevious); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  mode_t fPrevious;
+};
 
 class Send : public testing::Test {
 protected:
@@ -245,19 +260,37 @@ TEST_F(Send, MenuSendThenHiddenActionSendsOnceAndAgainAfterwards) {
   EXPECT_EQ(fSetup.ftp().storedPaths().size(), 8u);
 }
 
-TEST_F(Send, GrabUrlWithoutLoginExportsNothing) {
-  for (ConfigurationText configuration :
-       {ConfigurationText{"", "ftp://127.0.0.1:1/pages", true, "/pages", ""},
-        ConfigurationText{"", "", false, "/pages", ""}}) {
+TEST_F(Send, GrabUrlWithoutLoginOrNotFtpExportsNothing) {
+  // A local folder a file:// address could fill: the page's folder is there already.
+  const TempDir local;
+  const std::filesystem::path outside = local.path() / "in@box";
+  const std::filesystem::path pageFolder = outside / "pages" / "08_12_05" / "12";
+  ASSERT_TRUE(std::filesystem::create_directories(pageFolder));
+  for (const std::string& grabUrl :
+       {std::string("ftp://127.0.0.1:1/pages"), "file://" + outside.string() + "/pages",
+        std::string("http://u:p@127.0.0.1:1/pages"), std::string("u:p@127.0.0.1:1/pages"),
+        std::string("gopher://u:p@127.0.0.1:1/pages")}) {
+    SCOPED_TRACE(grabUrl);
     PublishingSetup setup;
-    ASSERT_TRUE(setup.Start(configuration));
+    ASSERT_TRUE(setup.Start(ConfigurationText{.grabUrl = grabUrl}));
     setup.OpenDocument("08_12_05_012.lyd", 1);
     setup.Send();
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_NE(Alerts()[0].message.find("properly formatted GRABURL"), std::string::npos);
     EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
-    EXPECT_TRUE(setup.ftp().storedPaths().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(pageFolder));
   }
+  // Without a GRABURL the download is no configuration at all, and nothing can be sent.
+  PublishingSetup setup;
+  ASSERT_TRUE(setup.Start(ConfigurationText{.withGrabUrl = false}));
+  ASSERT_FALSE(Alerts().empty());
+  EXPECT_NE(Alerts().back().message.find("Could not download the config file"), std::string::npos);
+  layra::Alerts::Instance().ClearLog();
+  setup.OpenDocument("08_12_05_012.lyd", 1);
+  setup.Send();
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+  EXPECT_TRUE(setup.ftp().storedPaths().empty());
 }
 
 TEST_F(Send, RangeBeyondTheDocumentIsRefusedWithOneAlert) {
@@ -307,14 +340,48 @@ protected:
   SendRefused() : Send(FtpTestServerOptions{.refuseLogin = true}) {}
 };
 
-TEST_F(SendRefused, ReportsTheRefusalAndDeletesNothing) {
+TEST_F(SendRefused, ReportsTheRefusalAndDeletesNothingAndKeepsItFromOtherUsers) {
+  // What the working folder holds carries the FTP login or shows unpublished pages: it is the
+  // user's alone whatever the umask, also where an earlier run left it readable. The folder
+  // itself may be shared with other programs and keeps its mode.
+  const ScopedUmask permissive(0);
+  for (const char* name : {"FolivoPref.xml", "FolivoPref_.xml"}) {
+    ASSERT_TRUE(WriteWholeFile(fSetup.workingFolder() / name, "<CONFIG/>"));
+    std::filesystem::permissions(fSetup.workingFolder() / name, std::filesystem::perms(0644));
+  }
+  const unsigned folderMode = PermissionBits(fSetup.workingFolder());
   ASSERT_TRUE(fSetup.Start());
   fSetup.OpenDocument("08_12_05_012.lyd", 1);
   fSetup.Send();
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_NE(Alerts()[0].message.find("Error: Login denied"), std::string::npos)
       << Alerts()[0].message;
-  EXPECT_EQ(fSetup.LeftInWorkingFolder().size(), 4u);
+  std::vector<std::string> left = fSetup.LeftInWorkingFolder();
+  EXPECT_EQ(left.size(), 4u);
+  left.insert(left.end(), {"FolivoPref.xml", "FolivoPref_.xml"});
+  for (const std::string& name : left)
+    EXPECT_EQ(PermissionBits(fSetup.workingFolder() / name), 0600u) << name;
+  EXPECT_EQ(PermissionBits(fSetup.workingFolder()), folderMode);
+}
+
+class SendWithEncodedLogin : public Send {
+protected:
+  // Characters that must be percent-encoded in a URL's login, and are in GRABURL.
+  SendWithEncodedLogin()
+      : Send(FtpTestServerOptions{.user = "jan@news", .password = "p@ss:/%#?w 1"}) {}
+};
+
+TEST_F(SendWithEncodedLogin, LogsInWithTheDecodedLogin) {
+  ASSERT_TRUE(fSetup.Start());
+  fSetup.OpenDocument("08_12_05_012.lyd", 1);
+  testing::internal::CaptureStdout();
+  fSetup.Send();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Alerts().empty()) << Alerts().front().message;
+  EXPECT_EQ(fSetup.ftp().storedPaths().size(), 4u);
+  EXPECT_EQ(fSetup.ftp().loginCount(), 1);
+  EXPECT_TRUE(fSetup.LeftInWorkingFolder().empty());
+  EXPECT_NE(out.find("ftp = 'ftp://jan%40news:***@127.0.0.1:"), std::string::npos) << out;
 }
 
 TEST_F(Send, ServerThatIsDownIsReported) {
@@ -344,6 +411,92 @@ TEST_F(SendStalled, IsBoundedByTheTimeOuts) {
   // One transfer time-out (30 s) ended the send; a second one would double it. The margin
   // absorbs a loaded machine.
   EXPECT_LT(seconds.count(), 2 * 30);
+}
+
+// What one send left on the server, with the time stamps in file names blanked out.
+struct SentFiles {
+  std::vector<std::string> commands;
+  std::vector<std::string> stored;
+  std::vector<std::string> bytes;
+  std::size_t alerts = 0;
+  friend bool operator==(const SentFiles&, const SentFiles&) = default;
+};
+
+std::string WithoutTimeStamp(const std::string& text) {
+  static const std::regex stamp("(\\.\\.\\d{3,}_)-?\\d+");
+  return std::regex_replace(text, stamp, "$1T");
+}
+
+SentFiles SendAndCollect(PublishingSetup& setup) {
+  const std::size_t commandsBefore = setup.ftp().commands().size();
+  const std::size_t storedBefore = setup.ftp().storedPaths().size();
+  layra::Alerts::Instance().ClearLog();
+  setup.Send();
+  SentFiles sent;
+  const auto commands = setup.ftp().commands();
+  for (std::size_t i = commandsBefore; i < commands.size(); ++i)
+    sent.commands.push_back(WithoutTimeStamp(commands[i]));
+  const auto stored = setup.ftp().storedPaths();
+  for (std::size_t i = storedBefore; i < stored.size(); ++i) {
+    sent.stored.push_back(WithoutTimeStamp(stored[i]));
+    const std::string bytes = setup.ftp().ReadFile(stored[i].substr(1)).value_or("missing");
+    // A manifest names its previews.
+    sent.bytes.push_back(stored[i].ends_with(".xml") ? WithoutTimeStamp(bytes) : bytes);
+  }
+  sent.alerts = Alerts().size();
+  return sent;
+}
+
+struct WorkerCount {
+  explicit WorkerCount(unsigned count) { layra::SetRenderWorkerCount(count); }
+  ~WorkerCount() { layra::SetRenderWorkerCount(0); }
+};
+
+TEST_F(Send, ManyRenderWorkersSendWhatOneSends) {
+  ASSERT_TRUE(fSetup.Start());
+  const auto file = fSetup.home().path() / "08_12_05_005-008.lyd";
+  std::filesystem::copy_file(SAMPLES_DIR "/08_12_05_005-008.lyd", file);
+  ASSERT_TRUE(fSetup.host().OpenDocument(file, nullptr).IsValid());
+  fSetup.Send(); // makes the folders, which later sends only walk
+  SentFiles one;
+  {
+    const WorkerCount workers(1);
+    one = SendAndCollect(fSetup);
+  }
+  ASSERT_EQ(one.stored.size(), 4u * 3 + 4);
+  EXPECT_EQ(one.alerts, 0u);
+  for (unsigned count : {0u, 3u}) {
+    const WorkerCount workers(count);
+    EXPECT_TRUE(SendAndCollect(fSetup) == one) << count << " workers";
+  }
+}
+
+TEST_F(Send, PageThatCannotBeRenderedAmongManyWorkersUploadsNothing) {
+  ConfigurationText variants;
+  for (const char* scale : {"0.25", "0.5", "3"})
+    variants.variants += std::string("  <PREVQUALITY XSCALE=\"") + scale + "\" YSCALE=\"" + scale +
+                         "\" DPI=\"72\" JPEGQUALITY=\"1\" STRING=\"-" + scale + "\"/>\n";
+  ASSERT_TRUE(fSetup.Start(variants));
+  // Page 7 is too wide for the largest preview, and only for that one.
+  std::string text = "<?xml version=\"1.0\"?>\n<layra-document version=\"1\">\n";
+  for (const char* width : {"612", "612", "12000", "612"})
+    text += std::string("  <page width=\"") + width +
+            "\" height=\"100\"><rectangle left=\"10\" top=\"10\" right=\"300\" "
+            "bottom=\"90\" fill=\"#336699\"/></page>\n";
+  text += "</layra-document>\n";
+  const auto file = fSetup.home().path() / "08_12_05_005-008.lyd";
+  std::ofstream(file) << text;
+  ASSERT_TRUE(fSetup.host().OpenDocument(file, nullptr).IsValid());
+  const WorkerCount workers(3);
+  fSetup.Send();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_NE(Alerts()[0].message.find("Could not export page preview"), std::string::npos);
+  EXPECT_TRUE(fSetup.ftp().commands().empty());
+  // Every other preview was written, and the wide page's two smaller ones.
+  const auto left = fSetup.LeftInWorkingFolder();
+  EXPECT_EQ(left.size(), 3u * 3 + 2);
+  EXPECT_TRUE(Matching(left, ".*007_.*-3\\.jpg").empty());
+  EXPECT_TRUE(Matching(left, ".*\\.xml").empty());
 }
 
 } // namespace

@@ -16,6 +16,13 @@ std::string Password(const char* url) {
   return GetUrlPassword(PMString(url)).GetUTF8String();
 }
 
+// `url` with "{B}" standing for the bullets the panel shows a password as.
+std::string WithBullets(std::string url) {
+  if (const auto at = url.find("{B}"); at != std::string::npos)
+    url.replace(at, 3, kMaskedUrlPassword);
+  return url;
+}
+
 TEST(UrlPasswordTest, FindsThePasswordAfterTheScheme) {
   EXPECT_EQ(Password("ftp://folivox:s3cret@127.0.0.1:2121/pages"), "s3cret");
   EXPECT_EQ(Password("http://user:pa:ss@host/FolivoPref.xml"), "pa:ss");
@@ -27,8 +34,14 @@ TEST(UrlPasswordTest, FindsThePasswordAfterTheScheme) {
 
   const PMString url("http://user:pw@host/a");
   EXPECT_EQ(SetUrlPassword(url, PMString("new")).GetUTF8String(), "http://user:new@host/a");
-  EXPECT_EQ(EncodeUrlPassword(url).GetUTF8String(), "http://user:cHc=@host/a");
-  EXPECT_EQ(EncodeUrlPassword(PMString("http://host/a")).GetUTF8String(), "http://host/a");
+  // Eight bullets, whatever the password's length; nothing to mask, nothing masked.
+  EXPECT_EQ(MaskUrlPassword(url).GetUTF8String(), WithBullets("http://user:{B}@host/a"));
+  EXPECT_EQ(MaskUrlPassword(PMString("http://user:a-much-longer-one@host/a")).GetUTF8String(),
+            WithBullets("http://user:{B}@host/a"));
+  EXPECT_EQ(std::string(kMaskedUrlPassword), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(MaskUrlPassword(PMString("http://host/a")).GetUTF8String(), "http://host/a");
+  EXPECT_EQ(MaskUrlPassword(PMString("http://user:@host/a")).GetUTF8String(),
+            "http://user:@host/a");
 }
 
 class AddressHooks : public testing::Test {
@@ -63,7 +76,7 @@ TEST_F(AddressHooks, ShownMaskedAndStoredInClear) {
   PMString shown;
   ASSERT_EQ(gPreferenceDisplayHook(PMString("FolivoHTTP:"), fStored, &shown),
             kPreferenceHookUseOutput);
-  EXPECT_EQ(shown.GetUTF8String(), "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml");
+  EXPECT_EQ(shown.GetUTF8String(), WithBullets("http://folivox:{B}@127.0.0.1/FolivoPref.xml"));
   EXPECT_EQ(gPreferenceDisplayHook(PMString("Other:"), fStored, &shown), kPreferenceHookKeepValue);
 
   testing::internal::CaptureStdout();
@@ -82,33 +95,33 @@ TEST_F(AddressHooks, APasswordIsInClearUnlessItIsTheStoredOneMasked) {
     bool clear;
   } cases[] = {
       {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
-       "http://folivox:czNjcmV0@example.org/FolivoPref.xml", false},
+       "http://folivox:{B}@example.org/FolivoPref.xml", false},
       {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
        "http://folivox:n3w@127.0.0.1/FolivoPref.xml", true},
-      // Valid base64, but of another password.
+      // Bullets, but not the panel's: typed, and a password of their own.
       {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml",
-       "http://folivox:bjN3@127.0.0.1/FolivoPref.xml", true},
+       "http://folivox:\u2022\u2022\u2022@127.0.0.1/FolivoPref.xml", true},
       {"http://folivox:s3cret@127.0.0.1/FolivoPref.xml", "http://127.0.0.1:8080/FolivoPref.xml",
        false},
-      {"", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
+      {"", "http://folivox:{B}@127.0.0.1/FolivoPref.xml", true},
       // Typed so far: a password before its '@', a port before its path.
       {"", "http://folivox:s3c", true},
       {"", "http://127.0.0.1:8080/Fol", false},
       {"", "http://folivox:", false},
-      {"http://127.0.0.1/FolivoPref.xml", "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml", true},
+      {"http://127.0.0.1/FolivoPref.xml", "http://folivox:{B}@127.0.0.1/FolivoPref.xml", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        gPreferenceSecretHook(PMString("FolivoHTTP:"), PMString(c.stored), PMString(c.edited)),
-        c.clear)
-        << c.stored << " -> " << c.edited;
+    const std::string edited = WithBullets(c.edited);
+    EXPECT_EQ(gPreferenceSecretHook(PMString("FolivoHTTP:"), PMString(c.stored), PMString(edited)),
+              c.clear)
+        << c.stored << " -> " << edited;
   }
   EXPECT_FALSE(gPreferenceSecretHook(PMString("Other:"), PMString(), PMString("ftp://u:pw@h")));
 }
 
 TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Applied("http://folivox:czNjcmV0@example.org/FolivoPref.xml"),
+  EXPECT_EQ(Applied(WithBullets("http://folivox:{B}@example.org/FolivoPref.xml").c_str()),
             "http://folivox:s3cret@example.org/FolivoPref.xml");
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(gConfigurationAddressChanged);
@@ -117,6 +130,9 @@ TEST_F(AddressHooks, NoteWhetherTheAddressChanged) {
   EXPECT_EQ(Applied("http://folivox:typed-anew@127.0.0.1/FolivoPref.xml"),
             "http://folivox:typed-anew@127.0.0.1/FolivoPref.xml");
   EXPECT_TRUE(gConfigurationAddressChanged);
+  // What the panel once showed, base64, is no mask any more: it is a password typed anew.
+  EXPECT_EQ(Applied("http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml"),
+            "http://folivox:czNjcmV0@127.0.0.1/FolivoPref.xml");
 
   EXPECT_EQ(Applied(fStored.GrabCString()), "(nothing)");
   EXPECT_TRUE(gConfigurationAddressChanged);

@@ -1,9 +1,14 @@
 // File names, remote locations, the login and the manifest text of a send.
 
 #include "publish/Manifest.h"
+#include "publish/PercentEncoding.h"
 #include "publish/PublishNames.h"
 
+#include <xml/XmlDocument.h>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -21,8 +26,30 @@ TEST(PublishNames, LoginIsEverythingBeforeTheFirstAtAndThePasswordIsMasked) {
   EXPECT_EQ(LoginOf("ftp://user:pa@ss@host/x"), "user:pa");
   EXPECT_EQ(LoginOf("user:pass@host"), "user:pass");
   EXPECT_EQ(LoginOf("ftp://host/x"), "");
-  EXPECT_EQ(MaskedUrl("ftp://user:secret@host:21/x"), "ftp://user:***@host:21/x");
-  EXPECT_EQ(MaskedUrl("ftp://host:21/x"), "ftp://host:21/x");
+  for (const auto& [url, masked] : std::vector<std::pair<std::string, std::string>>{
+           {"ftp://user:secret@host:21/x", "ftp://user:***@host:21/x"},
+           {"ftp://host:21/x", "ftp://host:21/x"},
+           {"ftp://user@host:21/x@y", "ftp://user@host:21/x@y"},
+           // A raw "@" in the password: nothing of it may show.
+           {"ftp://u:p@ssW0rdTail@host/x", "ftp://u:***@host/x"},
+           {"ftp://u@x:p@s@s@host:21/a@b?c@d", "ftp://u@x:***@host:21/a@b?c@d"},
+           {"u:p@ss@host", "u:***@host"}})
+    EXPECT_EQ(MaskedUrl(url), masked) << url;
+}
+
+TEST(PercentEncoding, DecodingTakesValidPrintableSequencesOnly) {
+  for (const auto& [encoded, decoded] : std::vector<std::pair<std::string, std::string>>{
+           {"s3cret", "s3cret"},
+           {"p%40ss%3A%2F%25%23%3Fw%201", "p@ss:/%#?w 1"},
+           {"%c3%B3%7e", "\xC3\xB3~"},
+           {"100%", "100%"},
+           {"%zz%4%", "%zz%4%"},
+           {"%2541", "%41"},
+           // Would cut the text short or end the FTP command carrying it.
+           {"a%00b%0D%0Ac%7F", "a%00b%0D%0Ac%7F"}}) {
+    EXPECT_EQ(PercentDecode(encoded), decoded) << encoded;
+    EXPECT_EQ(PercentDecode(PercentEncode(decoded)), decoded) << decoded;
+  }
 }
 
 TEST(Manifest, InsertedTextsAreEscapedUtf8AndScalesPlainDecimals) {
@@ -43,6 +70,34 @@ TEST(Manifest, InsertedTextsAreEscapedUtf8AndScalesPlainDecimals) {
   EXPECT_NE(BuildManifest("m", "u", true, {}, {}).find("<ready>true</ready>"), std::string::npos);
   EXPECT_NE(BuildManifest("m", "u", std::nullopt, {}, {}).find("<ready></ready>"),
             std::string::npos);
+}
+
+// The text of the first element named `name` below `node`; nullopt when there is none.
+std::optional<std::string> TextOf(const layra::xml::XmlNode& node, const std::string& name) {
+  for (const layra::xml::XmlNode& child : node.children()) {
+    if (child.isElement() && child.name() == name) {
+      std::string text;
+      for (const layra::xml::XmlNode& part : child.children())
+        text += part.value();
+      return text;
+    }
+    if (auto found = TextOf(child, name))
+      return found;
+  }
+  return std::nullopt;
+}
+
+TEST(Manifest, TheServerReadsBackTheUserNameAndMacTextAsTheyWere) {
+  for (const std::string odd : {"Jan \"JK\" <Kowalski> & syn", "]]> <![CDATA[", "&amp; ż\t\r"}) {
+    const std::string mac = odd + "\n";
+    const std::string text = BuildManifest(mac, odd, true, {}, {});
+    std::string error;
+    const auto parsed = layra::xml::XmlDocument::Parse(
+        reinterpret_cast<const unsigned char*>(text.data()), text.size(), &error);
+    ASSERT_TRUE(parsed) << error << "\n" << text;
+    EXPECT_EQ(TextOf(parsed->root(), "macaddress"), mac);
+    EXPECT_EQ(TextOf(parsed->root(), "username"), odd);
+  }
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// The record of every send, kept in the working folder: one line a send, appended and synced
+// as the send ends, so that a crash at any moment leaves the earlier records readable. The
+// file keeps the last kSendHistoryLimit sends; the oldest go first.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class SendOutcome { kSent, kFailed, kCancelled, kNothingSent };
+/** kUnsent: the send ended before the file's turn; kSkipped: it could not be read. */
+enum class FileOutcome { kSent, kFailed, kUnsent, kSkipped };
+
+struct SentFile {
+  std::int32_t page = 0;
+  std::string name;
+  std::uint64_t bytes = 0;
+  FileOutcome outcome = FileOutcome::kUnsent;
+};
+
+struct SendRecord {
+  /** Seconds since 1970 when the send began. */
+  std::int64_t when = 0;
+  SendOutcome outcome = SendOutcome::kNothingSent;
+  /** Whether a save started it. */
+  bool beforeSave = false;
+  std::string document;
+  /** The pages the document's name gave; both 0 before the name was read. */
+  std::int32_t firstPage = 0;
+  std::int32_t lastPage = 0;
+  /** The server and folder, without the password. */
+  std::string server;
+  std::int64_t milliseconds = 0;
+  /** Why the send failed or sent nothing; empty otherwise. */
+  std::string error;
+  std::vector<SentFile> files;
+};
+
+inline constexpr std::size_t kSendHistoryLimit = 1000;
+inline constexpr const char kSendHistoryFileName[] = "FolivoHistory.txt";
+
+/** The history file's path; empty when there is no working folder. */
+std::string SendHistoryFile();
+/** Appends one record and keeps the file bounded; false on failure. */
+bool AppendSendRecord(const SendRecord& record);
+/** The readable records, oldest first, at most the last kSendHistoryLimit when read; a line
+ *  cut short by a crash, or damaged, is left out. Read again only when the file changed. */
+const std::vector<SendRecord>& SendHistory();
+
+std::string FormatSendRecord(const SendRecord& record);
+std::optional<SendRecord> ParseSendRecord(const std::string& line);
+
+const char* OutcomeWord(SendOutcome outcome);
+const char* OutcomeWord(FileOutcome outcome);
+/** The server part of a URL for showing: the password and what follows it up to the "@"
+ *  taken out ("ftp://user:secret@host/pages" reads "ftp://user@host/pages"). */
+std::string ServerShown(const std::string& url);
+/** "2026-12-07 19:40:02", local time. */
+std::string LocalTimeText(std::int64_t when);
+/** "312 bytes", "48.2 kB", "2.1 MB". */
+std::string SizeText(std::uint64_t bytes);
+/** "page 12" or "pages 5–8"; empty when none was read. */
+std::string PagesText(const SendRecord& record);
+/** How many of its files a send sent, and their bytes. */
+std::size_t FilesSent(const SendRecord& record);
+std::uint64_t BytesSent(const SendRecord& record);
+/** One line of a send: when, how it ended, the document and pages, the files sent, the
+ *  server and the time taken, and why it failed or sent nothing. */
+std::string SendSummary(const SendRecord& record);
