@@ -13,6 +13,7 @@
 #include "TempHome.h"
 #include "WholeFile.h"
 #include "advert/IAdvertisementAttributes.h"
+#include "publish/ConnectionCheck.h"
 #include "publish/UrlPassword.h"
 
 #include <layra/CAlert.h>
@@ -799,10 +800,102 @@ TEST(PreferencesWindow, ThePasswordIsBulletsInTheRowTheEditorAndTheQuestion) {
   EXPECT_FALSE(window.FrontDialog());
 }
 
+// A server that never answers: the check shows its progress, and Cancel ends the step that
+// waits, at once, with a line that says so.
+TEST(PreferencesWindow, TestConnectionShowsProgressAndCancelEndsTheWaitingStep) {
+  folivox::test::PublishingSetup setup({.stall = true});
+  ASSERT_TRUE(setup.Start());
+  Desktop window(setup.host());
+  window.show();
+  auto* progress = window.Progress();
+  auto* text = progress->findChild<QLabel*>(QStringLiteral("task-text"));
+  auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("task-cancel"));
+  ASSERT_TRUE(text && cancel);
+  std::string seen;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!progress->isVisible() || !text->text().startsWith("Log in to ") || !cancel->isEnabled())
+      return;
+    seen = text->text().toStdString();
+    QTest::mouseClick(cancel, ::Qt::LeftButton);
+  });
+  watch.start();
+  std::string said;
+  window.RunBusy([&] {
+    said = CheckText(CheckConnection(setup.http().url("/FolivoPref.xml"), Shown::kOnScreen));
+  });
+  watch.stop();
+  EXPECT_TRUE(seen.starts_with("Log in to ftp://127.0.0.1:")) << seen;
+  EXPECT_NE(said.find("FAILED  Log in to ftp://127.0.0.1:"), std::string::npos) << said;
+  EXPECT_NE(said.find(": cancelled"), std::string::npos) << said;
+}
+
 // Where the screenshots of the sends go: $WINDOW_TEST_SHOTS when set, to be looked at.
 std::filesystem::path ShotsFolder(const TempDir& fallback) {
   const char* kept = std::getenv("WINDOW_TEST_SHOTS");
   return kept ? std::filesystem::path(kept) : fallback.path();
+}
+
+// "Test connection" checks the address as typed, before OK, and says which step failed; the
+// configuration file stays as it was whatever the address answers.
+TEST(PreferencesWindow, TestConnectionChecksTheAddressAsTypedAndNamesTheFailingStep) {
+  constexpr WidgetID kRowLabel{0x122502}, kEditBox{0x122507}, kTest{0x122532};
+  folivox::test::PublishingSetup setup;
+  ASSERT_TRUE(setup.Start());
+  std::filesystem::create_directories(setup.ftp().root() / "pages");
+  const std::string ftp = "ftp://folivox:wrong@127.0.0.1:" + std::to_string(setup.ftp().port());
+  setup.http().PutFile("wrong.xml", setup.ConfigurationXml({.grabUrl = ftp + "/pages"}));
+  setup.http().PutFile("nofolder.xml", setup.ConfigurationXml({.folder = "/nosuch"}));
+  setup.http().PutFile("page.xml", "<html><body>Please log in</body></html>");
+  const std::string kept = folivox::test::ReadWholeFile(setup.workingFolder() / "FolivoPref.xml");
+  TempDir folder;
+  const std::filesystem::path shots = ShotsFolder(folder);
+  Desktop window(setup.host());
+  window.show();
+  window.RunBusy([&] { setup.host().PerformAction(ActionID{0x12250D}); });
+  layra::gui::HostDialog* dialog = window.FrontDialog();
+  ASSERT_TRUE(dialog);
+  auto widget = [&](WidgetID id) {
+    InterfacePtr<IPanelControlData> children(dialog->View(), UseDefaultIID());
+    return window.WidgetFor(children->FindWidget(id, 9999));
+  };
+  QTest::mouseClick(widget(kRowLabel)->parentWidget(), ::Qt::LeftButton, {}, QPoint(2, 5));
+  auto* edit = dynamic_cast<QLineEdit*>(widget(kEditBox));
+  ASSERT_TRUE(edit);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "passed  Leave the server (QUIT)"},
+      {"wrong.xml", "FAILED  Log in to ftp://127.0.0.1:"},
+      {"nofolder.xml", "FAILED  Go to the folder /nosuch"},
+      {"missing.xml", "FAILED  Download the configuration from http://127.0.0.1:"},
+      {"page.xml", "FAILED  Read the configuration and its GRABURL"}};
+  for (const auto& [file, line] : cases) {
+    SCOPED_TRACE(file);
+    if (!file.empty()) {
+      QTest::keyClick(edit, ::Qt::Key_A, ::Qt::ControlModifier);
+      QTest::keyClicks(edit, QString::fromStdString(setup.http().url("/" + file)));
+      edit->clearFocus();
+    }
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Interactive);
+    QString said;
+    WhenMessageBox([&](QMessageBox* box) {
+      said = box->text();
+      box->grab().save(QString::fromStdString(
+          (shots / ("test-connection-" + (file.empty() ? "good" : file) + ".png")).string()));
+      layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+      QTest::mouseClick(box->buttons().front(), ::Qt::LeftButton);
+    });
+    QTest::mouseClick(static_cast<QPushButton*>(widget(kTest)), ::Qt::LeftButton);
+    layra::Alerts::Instance().SetPolicy(layra::AlertAnswer::Default);
+    EXPECT_NE(said.indexOf(QString::fromStdString(line)), -1) << said.toStdString();
+    EXPECT_EQ(said.indexOf("wrong"), said.indexOf("wrong.xml")) << "no password shown";
+    EXPECT_EQ(said.indexOf(QString::fromStdString(setup.ftp().password())), -1);
+  }
+  std::string error;
+  EXPECT_TRUE(window.Screenshot(shots / "preferences.png", "dialog", &error)) << error;
+  QTest::mouseClick(static_cast<QPushButton*>(widget(kCancelButtonWidgetID)), ::Qt::LeftButton);
+  EXPECT_EQ(folivox::test::ReadWholeFile(setup.workingFolder() / "FolivoPref.xml"), kept);
+  EXPECT_TRUE(setup.ftp().storedPaths().empty());
 }
 
 /** What a palette shows, by the automation service, as a person would read it. */
@@ -859,12 +952,14 @@ TEST(SendWindow, ProgressAdvancesCancelStopsAStalledSendAndTheResultMarksAndHist
   ASSERT_TRUE(bar && text && cancel);
   std::vector<int> values;
   std::vector<std::string> texts;
+  // Every value the bar takes, also between two turns of the event loop, which come seldom
+  // while the files are small and the server quick.
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { values.push_back(value); });
   QTimer watch;
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!dialog->isVisible())
       return;
-    values.push_back(bar->value());
     texts.push_back(text->text().toStdString());
     // Twelve renders, four manifests and seven files done: the eighth waits for its reply.
     if (bar->value() < 12 + 4 + 7 || !cancel->isEnabled())
@@ -898,6 +993,31 @@ TEST(SendWindow, ProgressAdvancesCancelStopsAStalledSendAndTheResultMarksAndHist
     EXPECT_TRUE(task.WasCancelled());
   }
 
+  // The files the cancel left are pending: their pages are marked, the history says so, and
+  // the history palette's button re-sends them.
+  panels()->ShowPanelByWidgetID(WidgetID{0x122529}, true);
+  QCoreApplication::processEvents();
+  const std::string pending = Dump("Folivox");
+  EXPECT_NE(pending.find("text #0x122528 \"\u26A0\" tip \"Not all sent: 4 files of this page"),
+            std::string::npos)
+      << pending;
+  EXPECT_NE(Dump("Send history").find("cancelled (9 files pending)  08_12_05_005-008.lyd"),
+            std::string::npos);
+  std::string shotError;
+  EXPECT_TRUE(window->Screenshot(shots / "pending-history.png", "Send history", &shotError))
+      << shotError;
+  EXPECT_TRUE(window->Screenshot(shots / "pending-marks.png", "Folivox", &shotError)) << shotError;
+  QTest::mouseClick(find(WidgetID{0x122529}, WidgetID{0x122531}), ::Qt::LeftButton);
+  EXPECT_TRUE(window->statusBar()->currentMessage().toStdString().starts_with(
+      "Re-sent 9 of 9 unsent files of 08_12_05_005-008.lyd, pages 5\u20138: "))
+      << window->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+  EXPECT_NE(Dump("Send history").find("cancelled (unsent files re-sent)"), std::string::npos);
+  EXPECT_EQ(Dump("Folivox").find("\u26A0"), std::string::npos);
+  EXPECT_TRUE(window->Screenshot(shots / "resent-history.png", "Send history", &shotError))
+      << shotError;
+  EXPECT_TRUE(window->Screenshot(shots / "resent-marks.png", "Folivox", &shotError)) << shotError;
+
   // Sent again, to its end: the result line, and every row's mark.
   QTest::mouseClick(find(WidgetID{0x122500}, WidgetID{0x122527}), ::Qt::LeftButton);
   const std::string result = window->statusBar()->currentMessage().toStdString();
@@ -918,12 +1038,11 @@ TEST(SendWindow, ProgressAdvancesCancelStopsAStalledSendAndTheResultMarksAndHist
   EXPECT_TRUE(sent != std::string::npos && cancelled != std::string::npos && sent < cancelled)
       << history;
   EXPECT_EQ(history.find(setup.ftp().password()), std::string::npos);
-  std::istringstream select("select rows 2 in #0x12252a");
+  std::istringstream select("select rows 3 in #0x12252a");
   ASSERT_TRUE(layra::RunSteps(select, "select", ignored, error)) << error;
   const std::string files = Dump("Send history");
   EXPECT_NE(files.find("\"sent  page 5  08_12_05..005_"), std::string::npos) << files;
   EXPECT_NE(files.find("tree #0x12252b rows 16"), std::string::npos) << files;
-  std::string shotError;
   EXPECT_TRUE(window->Screenshot(shots / "history.png", "Send history", &shotError)) << shotError;
 
   // After a restart the marks come from the history.

@@ -6,6 +6,7 @@
 #include "WholeFile.h"
 
 #include "panel/FolivoTreeInformator.h"
+#include "publish/PendingBatches.h"
 #include "publish/SendHistory.h"
 
 #include <layra/host/Alerts.h>
@@ -14,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <pty.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace folivox::test {
@@ -176,10 +179,11 @@ TEST(SendRecord, ADamagedOrCutLineIsSkippedAndTheFileIsBoundedToTheLastThousand)
   EXPECT_EQ(SendHistory().size(), kSendHistoryLimit - 1);
 }
 
-/** Runs the layra program; its standard error, and its exit status. */
+/** Runs the layra program; its standard error and output, and its exit status. */
 struct Ran {
   std::string err;
   int status = -1;
+  std::string out;
 };
 
 std::string Layra(PublishingSetup& setup) {
@@ -190,8 +194,9 @@ std::string Layra(PublishingSetup& setup) {
 Ran RunLayra(const std::string& arguments) {
   TempDir folder;
   const auto err = folder.path() / "err";
-  const int status = std::system((arguments + " >/dev/null 2>" + err.string()).c_str());
-  return {ReadWholeFile(err), WEXITSTATUS(status)};
+  const auto out = folder.path() / "out";
+  const int status = std::system((arguments + " >" + out.string() + " 2>" + err.string()).c_str());
+  return {ReadWholeFile(err), WEXITSTATUS(status), ReadWholeFile(out)};
 }
 
 /** Runs the layra program with its standard error on a pseudo-terminal; what it wrote there
@@ -263,7 +268,8 @@ TEST(SendRecord, TheCommandLineShowsProgressOnlyOnATerminalAndExitsWithItsOwnSta
   const std::string history = ReadWholeFile(folder.path() / "out");
   EXPECT_NE(history.find("  nothing  notasection.lyd  0 of 0 files"), std::string::npos) << history;
   EXPECT_EQ(history.find("  sent  08_12_05_012.lyd"), std::string::npos) << "only the last two";
-  EXPECT_NE(history.find("  cancelled  08_12_05_012.lyd  page 12  1 of 4 files"), std::string::npos)
+  EXPECT_NE(history.find("  cancelled (3 files pending)  08_12_05_012.lyd  page 12  1 of 4 files"),
+            std::string::npos)
       << history;
   // The plug-in's own traces may come between (its update check reports when it is done).
   std::istringstream lines(history);
@@ -299,6 +305,211 @@ TEST(SendRecord, AKillDuringASendLeavesTheEarlierRecordsReadable) {
   EXPECT_EQ(ReadWholeFile(SendHistoryFile()), before);
   ASSERT_EQ(SendHistory().size(), 1u);
   EXPECT_EQ(SendHistory()[0].outcome, SendOutcome::kSent);
+}
+
+constexpr ActionID kResend{0x122514};
+
+/** The commands the server received from the `from`th on that start with `verb`. */
+std::vector<std::string> CommandsFrom(const FtpTestServer& ftp, std::size_t from,
+                                      const std::string& verb) {
+  std::vector<std::string> found;
+  const std::vector<std::string> all = ftp.commands();
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (all[i].starts_with(verb))
+      found.push_back(all[i]);
+  return found;
+}
+
+/** Where a file goes on the server, below its root: the configuration's folder is "/pages",
+ *  and the server reads the empty edition's "//" as one. */
+std::string ServerPath(const PendingFile& file) {
+  std::string path = "/pages" + file.path;
+  for (std::size_t twice; (twice = path.find("//")) != std::string::npos;)
+    path.erase(twice, 1);
+  return path;
+}
+
+std::vector<std::string> ServerPaths(const std::vector<PendingFile>& files) {
+  std::vector<std::string> paths;
+  for (const PendingFile& file : files)
+    paths.push_back(ServerPath(file));
+  return paths;
+}
+
+// Two pages of three variants: eight files, of which the server refuses the third (page 5's
+// third variant). The six left are one batch; the re-send uploads them where and as they
+// were to go, with one login, walking into the folder that exists without making it again.
+TEST(Resend, TheFilesARefusedSendLeftGoAsTheyWereToWithOneLogin) {
+  PublishingSetup setup({.failStor = 3});
+  ASSERT_TRUE(setup.Start());
+  setup.OpenDocument("08_12_05_005-006.lyd", 2);
+  setup.Send();
+  const std::vector<PendingBatch> batches = OpenBatches();
+  ASSERT_EQ(batches.size(), 1u);
+  const std::vector<PendingFile> unsent = UnsentFiles(batches[0]);
+  ASSERT_EQ(unsent.size(), 6u);
+  EXPECT_EQ(UnsentFilesOfPage("08_12_05_005-006.lyd", 5), 2u);
+  EXPECT_EQ(UnsentFilesOfPage("08_12_05_005-006.lyd", 6), 4u);
+  ASSERT_EQ(SendHistory().size(), 1u);
+  EXPECT_EQ(SendHistory()[0].batch, batches[0].id);
+  EXPECT_EQ(BatchNote(SendHistory()[0]), "6 files pending");
+  EXPECT_EQ(ReadWholeFile(setup.workingFolder() / kPendingFileName).find(setup.ftp().password()),
+            std::string::npos);
+
+  const std::size_t before = setup.ftp().commands().size();
+  setup.host().PerformAction(kResend);
+  const std::vector<std::string> stored = setup.ftp().storedPaths();
+  ASSERT_EQ(stored.size(), 3u + 6u);
+  EXPECT_EQ(std::vector<std::string>(stored.begin() + 3, stored.end()), ServerPaths(unsent));
+  for (const PendingFile& file : unsent)
+    EXPECT_TRUE(setup.ftp().ReadFile(ServerPath(file).substr(1))) << file.path;
+  EXPECT_EQ(CommandsFrom(setup.ftp(), before, "PASS").size(), 1u);
+  // Page 5's folder was made by the send; only page 6's is new.
+  EXPECT_EQ(CommandsFrom(setup.ftp(), before, "MKD"), std::vector<std::string>{"MKD 6"});
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+  EXPECT_TRUE(OpenBatches().empty());
+  ASSERT_EQ(SendHistory().size(), 2u);
+  EXPECT_EQ(SendHistory()[1].kind, SendKind::kResend);
+  EXPECT_EQ(SendHistory()[1].outcome, SendOutcome::kSent);
+  EXPECT_EQ(FilesSent(SendHistory()[1]), 6u);
+  EXPECT_EQ(BatchNote(SendHistory()[0]), "unsent files re-sent");
+}
+
+// The server hangs up in the middle of the second file and keeps what it had: the re-send
+// stores that file again from its first byte.
+TEST(Resend, AFileCutOffOnTheServerIsOverwrittenWhole) {
+  PublishingSetup setup({.dropStor = 2});
+  ASSERT_TRUE(setup.Start());
+  setup.OpenDocument("08_12_05_012.lyd", 1);
+  setup.Send();
+  const std::vector<PendingBatch> batches = OpenBatches();
+  ASSERT_EQ(batches.size(), 1u);
+  const PendingFile cut = UnsentFiles(batches[0]).at(0);
+  const std::string whole = ReadWholeFile(setup.workingFolder() / cut.name);
+  const std::string onServer = ServerPath(cut).substr(1);
+  ASSERT_TRUE(setup.ftp().ReadFile(onServer));
+  ASSERT_LT(setup.ftp().ReadFile(onServer)->size(), whole.size());
+  setup.host().PerformAction(kResend);
+  EXPECT_TRUE(setup.ftp().ReadFile(onServer) == whole);
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+}
+
+// `layra --resend` killed while the server keeps it waiting on its third file: the two it
+// sent are gone, the four it did not are still pending, and a re-send takes them.
+TEST(Resend, AKillDuringAResendLosesNoUnsentFile) {
+  PublishingSetup setup({.failStor = 3, .stallStor = 6});
+  ASSERT_TRUE(setup.Start());
+  setup.OpenDocument("08_12_05_005-006.lyd", 2);
+  setup.Send();
+  ASSERT_EQ(OpenBatches().size(), 1u);
+  const std::vector<PendingFile> unsent = UnsentFiles(OpenBatches()[0]);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string command = Layra(setup) + " --resend >/dev/null 2>&1";
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+    ::_exit(127);
+  }
+  while (setup.ftp().storedPaths().size() < 6)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_EQ(OpenBatches().size(), 1u);
+  const std::vector<PendingFile> left = UnsentFiles(OpenBatches()[0]);
+  EXPECT_EQ(ServerPaths(left), ServerPaths({unsent.begin() + 2, unsent.end()}));
+
+  const Ran resent = RunLayra(Layra(setup) + " --resend");
+  EXPECT_EQ(resent.status, 0) << resent.err;
+  EXPECT_NE(resent.err.find("Re-sent 4 of 4 unsent files of 08_12_05_005-006.lyd"),
+            std::string::npos)
+      << resent.err;
+  EXPECT_TRUE(OpenBatches().empty());
+  EXPECT_TRUE(setup.LeftInWorkingFolder().empty());
+}
+
+// Files a send would have written that no batch holds (left by a kill, or by an older version)
+// are listed once and removed a week later; files a user could have put there stay.
+TEST(Resend, LeftoversAreListedOnceAndRemovedAfterAWeek) {
+  PublishingSetup setup;
+  ASSERT_TRUE(setup.Start());
+  setup.OpenDocument("08_12_05_012.lyd", 1);
+  const auto folder = setup.workingFolder();
+  const std::string left = "08_12_05..012_1796600000-lowquality.jpg";
+  for (const auto& [name, mode] : std::vector<std::pair<std::string, mode_t>>{
+           {left, 0600}, {"08_12_05..012_1796600000.xml", 0644}, {"notes.jpg", 0600}}) {
+    ASSERT_TRUE(WriteWholeFile(folder / name, "bytes"));
+    ::chmod((folder / name).c_str(), mode);
+  }
+  setup.Send();
+  setup.Send();
+  std::size_t lists = 0;
+  for (const SendRecord& record : SendHistory()) {
+    if (record.kind != SendKind::kLeftovers)
+      continue;
+    ++lists;
+    ASSERT_EQ(record.files.size(), 1u);
+    EXPECT_EQ(record.files[0].name, left);
+    EXPECT_NE(SendSummary(record).find("found 1 files no send knows of"), std::string::npos);
+  }
+  EXPECT_EQ(lists, 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder / left));
+  // A week on: the listing is as old as that.
+  std::string pending = ReadWholeFile(folder / kPendingFileName);
+  const auto at = pending.find(left + "\t") + left.size() + 1;
+  pending.replace(at, pending.find('\n', at) - at,
+                  std::to_string(std::time(nullptr) - kLeftoverGraceDays * 24 * 3600));
+  ASSERT_TRUE(WriteWholeFile(folder / kPendingFileName, pending));
+  setup.Send();
+  EXPECT_FALSE(std::filesystem::exists(folder / left));
+  EXPECT_EQ(setup.LeftInWorkingFolder(),
+            (std::vector<std::string>{"08_12_05..012_1796600000.xml", "notes.jpg"}));
+}
+
+// Each setup breaks one link; the step that uses it fails with what to fix, the steps after
+// it do not run, and the configuration file the start-up downloaded stays as it was.
+TEST(CheckConnection, TheFirstFailingStepSaysWhatToFixAndTheConfigurationFileStays) {
+  const auto makeFolder = [](PublishingSetup& setup) {
+    std::filesystem::create_directories(setup.ftp().root() / "pages");
+  };
+  const std::vector<std::tuple<const char*, std::function<void(PublishingSetup&)>, std::string>>
+      cases = {{"good", makeFolder, "passed  Leave the server (QUIT)"},
+               {"wrong password",
+                [&](PublishingSetup& setup) {
+                  makeFolder(setup);
+                  setup.http().PutFile(
+                      "FolivoPref.xml",
+                      setup.ConfigurationXml({.grabUrl = "ftp://folivox:wrong@127.0.0.1:" +
+                                                         std::to_string(setup.ftp().port()) +
+                                                         "/pages"}));
+                },
+                "the server refused the login for user folivox; check the user and password"},
+               {"no folder", [](PublishingSetup&) {}, "the folder /pages/ does not exist"},
+               {"404",
+                [](PublishingSetup& setup) {
+                  std::filesystem::remove(setup.http().root() / "FolivoPref.xml");
+                },
+                "FAILED  Download the configuration from http://127.0.0.1:"},
+               {"no configuration",
+                [](PublishingSetup& setup) {
+                  setup.http().PutFile("FolivoPref.xml", "<html><body>Please log in</body></html>");
+                },
+                "the address answers a page that is no configuration"}};
+  for (const auto& [name, breakIt, lastLine] : cases) {
+    SCOPED_TRACE(name);
+    PublishingSetup setup;
+    ASSERT_TRUE(setup.Start());
+    breakIt(setup);
+    const std::string kept = ReadWholeFile(setup.workingFolder() / "FolivoPref.xml");
+    const Ran checked = RunLayra(Layra(setup) + " --check-connection");
+    EXPECT_EQ(checked.status, std::string(name) == "good" ? 0 : 2) << checked.err;
+    EXPECT_NE(checked.out.find(lastLine), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("FAILED"), checked.out.rfind("FAILED")) << "one failing step";
+    EXPECT_EQ(checked.out.find(setup.ftp().password()), std::string::npos);
+    EXPECT_EQ(checked.out.find(":wrong@"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(setup.workingFolder() / "FolivoPref.xml"), kept);
+    EXPECT_TRUE(CommandsFrom(setup.ftp(), 0, "MKD").empty());
+    EXPECT_TRUE(CommandsFrom(setup.ftp(), 0, "STOR").empty());
+  }
 }
 
 } // namespace
