@@ -51,8 +51,12 @@ inline constexpr const char kSendHistoryFileName[] = "FolivoHistory.txt";
 
 /** The history file's path; empty when there is no working folder. */
 std::string SendHistoryFile();
-/** Appends one record and keeps the file bounded; false on failure. */
-bool AppendSendRecord(const SendRecord& record);
+/** Appends one record and, when `cutBack` (the caller holds the records' lock), keeps the file
+ *  bounded; false on failure. */
+bool AppendSendRecord(const SendRecord& record, bool cutBack = true);
+/** Cuts the file back to its last kSendHistoryLimit records when it holds more, or damaged
+ *  lines; run by the holder of the records' lock. How many damaged lines it dropped. */
+std::size_t CutBackSendHistory();
 /** The readable records, oldest first, at most the last kSendHistoryLimit when read; a line
  *  cut short by a crash, or damaged, is left out. Read again only when the file changed. */
 const std::vector<SendRecord>& SendHistory();
@@ -76,8 +80,9 @@ std::optional<SendRecord> ParseSendRecord(const std::string& line);
 
 const char* OutcomeWord(SendOutcome outcome);
 const char* OutcomeWord(FileOutcome outcome);
-/** The server part of a URL for showing: the password and what follows it up to the "@"
- *  taken out ("ftp://user:secret@host/pages" reads "ftp://user@host/pages"). */
+/** Any address as it is shown anywhere, without its password: the password and what follows
+ *  it up to the last "@" before the host taken out ("ftp://user:se@cret@host/pages" reads
+ *  "ftp://user@host/pages"). */
 std::string ServerShown(const std::string& url);
 /** "2026-12-07 19:40:02", local time. */
 std::string LocalTimeText(std::int64_t when);
