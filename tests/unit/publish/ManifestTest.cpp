@@ -3,6 +3,7 @@
 #include "publish/Manifest.h"
 #include "base/PercentEncoding.h"
 #include "publish/PublishNames.h"
+#include "publish/SendHistory.h"
 
 #include <xml/XmlDocument.h>
 
@@ -22,19 +23,26 @@ TEST(PublishNames, FileNamesAndLocationsCarryTheEmptyEdition) {
             "ftp://u:p@host/pages/08_12_05//7/a.jpg");
 }
 
-TEST(PublishNames, LoginIsEverythingBeforeTheFirstAtAndThePasswordIsMasked) {
-  EXPECT_EQ(LoginOf("ftp://user:pa@ss@host/x"), "user:pa");
+// A raw "@" may stand in the password: the host follows the last one before the path, and
+// nothing of the password may show, masked for traces or left out wherever an address is shown.
+TEST(PublishNames, LoginIsEverythingBeforeTheLastAtOfTheHostAndThePasswordNeverShows) {
+  EXPECT_EQ(LoginOf("ftp://user:pa@ss@host/x@y"), "user:pa@ss");
   EXPECT_EQ(LoginOf("user:pass@host"), "user:pass");
-  EXPECT_EQ(LoginOf("ftp://host/x"), "");
-  for (const auto& [url, masked] : std::vector<std::pair<std::string, std::string>>{
-           {"ftp://user:secret@host:21/x", "ftp://user:***@host:21/x"},
-           {"ftp://host:21/x", "ftp://host:21/x"},
-           {"ftp://user@host:21/x@y", "ftp://user@host:21/x@y"},
-           // A raw "@" in the password: nothing of it may show.
-           {"ftp://u:p@ssW0rdTail@host/x", "ftp://u:***@host/x"},
-           {"ftp://u@x:p@s@s@host:21/a@b?c@d", "ftp://u@x:***@host:21/a@b?c@d"},
-           {"u:p@ss@host", "u:***@host"}})
-    EXPECT_EQ(MaskedUrl(url), masked) << url;
+  EXPECT_EQ(LoginOf("ftp://host/x@y"), "");
+  struct Case {
+    std::string url, masked, shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ftp://user:secret@host:21/x", "ftp://user:***@host:21/x", "ftp://user@host:21/x"},
+           {"ftp://host:21/x", "ftp://host:21/x", "ftp://host:21/x"},
+           {"ftp://user@host:21/x@y", "ftp://user@host:21/x@y", "ftp://user@host:21/x@y"},
+           {"ftp://u:p@ssW0rdTail@host/x", "ftp://u:***@host/x", "ftp://u@host/x"},
+           {"ftp://u@x:p@s@s@host:21/a@b?c@d", "ftp://u@x:***@host:21/a@b?c@d",
+            "ftp://u@x@host:21/a@b?c@d"},
+           {"u:p@ss@host", "u:***@host", "u@host"}}) {
+    EXPECT_EQ(MaskedUrl(c.url), c.masked) << c.url;
+    EXPECT_EQ(ServerShown(c.url), c.shown) << c.url;
+  }
 }
 
 TEST(PercentEncoding, DecodingTakesValidPrintableSequencesOnly) {
