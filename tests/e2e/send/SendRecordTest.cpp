@@ -3,6 +3,7 @@
 
 #include "LayraRuns.h"
 #include "PublishingSetup.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 #include "WholeFile.h"
 
@@ -236,7 +237,7 @@ TEST(SendRecord, TheCommandLineShowsProgressOnlyOnATerminalAndExitsWithItsOwnSta
   const std::string section = (setup.home().path() / "08_12_05_012.lyd").string();
   const std::string send = Layra(setup) + " --do 0x122511 ";
 
-  const Ran piped = RunLayra(send + section);
+  const Ran piped = RunCommand(send + section);
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.err.find('\r'), std::string::npos) << "no progress off a terminal";
   EXPECT_NE(piped.err.find("Sent page 12: 4 files, "), std::string::npos) << piped.err;
@@ -249,7 +250,7 @@ TEST(SendRecord, TheCommandLineShowsProgressOnlyOnATerminalAndExitsWithItsOwnSta
   EXPECT_NE(shown.err.find("Send cancelled: 1 of 4 files sent"), std::string::npos) << shown.err;
   EXPECT_EQ(shown.err.find(setup.ftp().password()), std::string::npos);
 
-  const Ran nothing = RunLayra(send + (setup.home().path() / "notasection.lyd").string());
+  const Ran nothing = RunCommand(send + (setup.home().path() / "notasection.lyd").string());
   EXPECT_EQ(nothing.status, 5) << nothing.err;
   EXPECT_NE(nothing.err.find("Nothing sent: the document name \"notasection.lyd\" matches no "
                              "rule of the configuration"),
@@ -414,7 +415,7 @@ TEST(Resend, AKillDuringAResendLosesNoUnsentFile) {
   const std::vector<PendingFile> left = UnsentFiles(OpenBatches()[0]);
   EXPECT_EQ(ServerPaths(left), ServerPaths({unsent.begin() + 2, unsent.end()}));
 
-  const Ran resent = RunLayra(Layra(setup) + " --resend");
+  const Ran resent = RunCommand(Layra(setup) + " --resend");
   EXPECT_EQ(resent.status, 0) << resent.err;
   EXPECT_NE(resent.err.find("Re-sent 4 of 4 unsent files of 08_12_05_005-006.lyd"),
             std::string::npos)
@@ -442,43 +443,63 @@ TEST(Resend, FilesNoRecordDescribesStay) {
   EXPECT_EQ(setup.LeftInWorkingFolder(), foreign);
 }
 
-// Each setup breaks one link; the step that uses it fails with what to fix, the steps after
-// it do not run, and the configuration file the start-up downloaded stays as it was.
+// Each setup breaks one link (or leaves the folder for the first send to make); the step that
+// uses it fails with what to fix, the steps after it do not run, and the configuration file the
+// start-up downloaded stays as it was.
 TEST(CheckConnection, TheFirstFailingStepSaysWhatToFixAndTheConfigurationFileStays) {
   const auto makeFolder = [](PublishingSetup& setup) {
     std::filesystem::create_directories(setup.ftp().root() / "pages");
   };
-  const std::vector<std::tuple<const char*, std::function<void(PublishingSetup&)>, std::string>>
-      cases = {{"good", makeFolder, "passed  Leave the server (QUIT)"},
-               {"wrong password",
-                [&](PublishingSetup& setup) {
-                  makeFolder(setup);
-                  setup.http().PutFile(
-                      "FolivoPref.xml",
-                      setup.ConfigurationXml({.grabUrl = "ftp://folivox:wrong@127.0.0.1:" +
-                                                         std::to_string(setup.ftp().port()) +
-                                                         "/pages"}));
-                },
-                "the server refused the login for user folivox; check the user and password"},
-               {"no folder", [](PublishingSetup&) {}, "the folder /pages/ does not exist"},
-               {"404",
-                [](PublishingSetup& setup) {
-                  std::filesystem::remove(setup.http().root() / "FolivoPref.xml");
-                },
-                "FAILED  Download the configuration from http://127.0.0.1:"},
-               {"no configuration",
-                [](PublishingSetup& setup) {
-                  setup.http().PutFile("FolivoPref.xml", "<html><body>Please log in</body></html>");
-                },
-                "the address answers a page that is no configuration"}};
-  for (const auto& [name, breakIt, lastLine] : cases) {
+  const std::vector<
+      std::tuple<const char*, std::function<void(PublishingSetup&)>, std::string, int>>
+      cases = {
+          {"good", makeFolder, "passed  Leave the server (QUIT)", 0},
+          {"wrong password",
+           [&](PublishingSetup& setup) {
+             makeFolder(setup);
+             setup.http().PutFile("FolivoPref.xml",
+                                  setup.ConfigurationXml(
+                                      {.grabUrl = "ftp://folivox:wrong@127.0.0.1:" +
+                                                  std::to_string(setup.ftp().port()) + "/pages"}));
+           },
+           "the server refused the login for user folivox; check the user and password", 2},
+          {"folder to make",
+           [&](PublishingSetup& setup) {
+             makeFolder(setup);
+             setup.http().PutFile("FolivoPref.xml",
+                                  setup.ConfigurationXml({.folder = "/pages/2024/05"}));
+           },
+           "s: /pages/2024/05/ does not exist yet; it will be made at the first send, in "
+           "/pages/\npassed  Leave the server (QUIT)",
+           0},
+          {"no folder", [](PublishingSetup&) {},
+           "s: /pages/ does not exist yet; it will be made at the first send, in /\n", 0},
+          {"file in the way",
+           [](PublishingSetup& setup) {
+             ASSERT_TRUE(WriteWholeFile(setup.ftp().root() / "pages", "not a folder"));
+           },
+           "the folder /pages/ does not exist on the server, or user folivox may not enter it", 2},
+          {"404",
+           [](PublishingSetup& setup) {
+             std::filesystem::remove(setup.http().root() / "FolivoPref.xml");
+           },
+           "/FolivoPref.xml answered 404 Not Found; check the configuration address in the "
+           "preferences\n",
+           2},
+          {"no configuration",
+           [](PublishingSetup& setup) {
+             setup.http().PutFile("FolivoPref.xml", "<html><body>Please log in</body></html>");
+           },
+           "the address answers a page that is no configuration", 2}};
+  for (const auto& [name, breakIt, lastLine, status] : cases) {
     SCOPED_TRACE(name);
     PublishingSetup setup;
     ASSERT_TRUE(setup.Start());
     breakIt(setup);
     const std::string kept = ReadWholeFile(setup.workingFolder() / "FolivoPref.xml");
-    const Ran checked = RunLayra(Layra(setup) + " --check-connection");
-    EXPECT_EQ(checked.status, std::string(name) == "good" ? 0 : 2) << checked.err;
+    const Ran checked = RunCommand(Layra(setup) + " --check-connection");
+    EXPECT_EQ(checked.status, status) << checked.err;
+    EXPECT_EQ(checked.err, "");
     EXPECT_NE(checked.out.find(lastLine), std::string::npos) << checked.out;
     EXPECT_EQ(checked.out.find("FAILED"), checked.out.rfind("FAILED")) << "one failing step";
     EXPECT_EQ(checked.out.find(setup.ftp().password()), std::string::npos);
